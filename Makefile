@@ -1,0 +1,32 @@
+# Sonvara: two commands on a fresh Debian 12 machine: `make run` and `make test`.
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps configure build run test bench fuzz clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/bin/sonvara
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	./scripts/run-benchmarks $(BUILD)
+
+fuzz: deps
+	./scripts/run-fuzzers $(or $(FUZZ_SECONDS),60)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,53 @@
+#pragma once
+// The player engine: owns the one open stream and wraps every use of the audio
+// library that playback needs. Free functions over module state; nothing here
+// shows messages or raises errors: callers see failures through the queries.
+#include "audio/bass.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class TVisBox;
+
+struct TaudioInfo {
+    QString Title;
+    QString Album;
+    QString Artist;
+    QString Genre;
+    QString Year;
+    QString Comment;
+    std::int32_t Seconds = 0;
+    std::int32_t BitRate = 0;
+    std::int32_t SampleRate = 0;
+};
+
+namespace PlayerCore {
+
+extern HSTREAM CurrentStream;
+extern BASS_CHANNELINFO StreamInfo;
+extern const QStringList PlayableExtensions;  // ".mp1" ... ".aiff", lower case
+
+// Rounds to nearest, halves to even (2.5 -> 2, 3.5 -> 4).
+std::int32_t RoundHalfEven(double value);
+
+void EngineInit(int device, void* window);
+void OpenStream(const QString& location);
+void PlayStream();
+void FreeStream();
+void SetPaused(bool paused);
+void SetVolume(std::int32_t level);
+void SeekSeconds(std::int32_t seconds);
+std::int32_t GetLengthSeconds();
+std::int32_t GetPositionSeconds();
+std::int32_t GetBitRate();
+std::int32_t GetSampleRate();
+std::int32_t GetChannels();
+bool StreamEnded();
+void ReadTrackInfo(const QString& location, TaudioInfo& info);
+
+// The waveform display: set up for the panel, then one frame per call.
+void InitVisual(int width, int height, TVisBox* target);
+void DrawVisual(int x, int y);
+
+}  // namespace PlayerCore

@@ -1,0 +1,55 @@
+#pragma once
+// The player's audio library: decoding with FFmpeg, output with SDL2, local
+// tags with TagLib. It keeps the call names and results that the player relies
+// on: byte positions in each stream's own 16-bit PCM format, handle 0 is never
+// a stream, and length equals position exactly once a stream has played out.
+// Its threads and locks stay inside it; call it from the user-interface thread.
+#include <cstdint>
+
+using DWORD = std::uint32_t;
+using QWORD = std::uint64_t;
+using HSTREAM = DWORD;
+using BOOL = int;
+
+constexpr QWORD BASS_ERROR_VALUE = ~QWORD{0};     // "all bits set": failed query
+constexpr DWORD BASS_DEVICE_CPSPEAKERS = 0x400;
+constexpr DWORD BASS_ATTRIB_VOL = 2;
+constexpr DWORD BASS_POS_BYTE = 0;
+constexpr DWORD BASS_FILEPOS_END = 2;
+constexpr DWORD BASS_ACTIVE_STOPPED = 0;
+constexpr DWORD BASS_ACTIVE_PLAYING = 1;
+constexpr DWORD BASS_ACTIVE_STALLED = 2;
+constexpr DWORD BASS_ACTIVE_PAUSED = 3;
+
+struct BASS_CHANNELINFO {
+    DWORD freq = 0;   // sample rate in Hz
+    DWORD chans = 0;  // channel count
+    DWORD flags = 0;
+    DWORD ctype = 0;
+    DWORD origres = 0;
+};
+
+BOOL BASS_Free();
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* clsid);
+HSTREAM BASS_StreamCreateFile(BOOL mem, const char* file, QWORD offset, QWORD length, DWORD flags);
+HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, void* proc, void* user);
+BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info);
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+BOOL BASS_ChannelPause(DWORD handle);
+BOOL BASS_ChannelStop(DWORD handle);
+BOOL BASS_StreamFree(HSTREAM handle);
+BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value);
+BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value);
+QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds);
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode);
+QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode);
+QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode);
+double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
+QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode);
+DWORD BASS_ChannelIsActive(DWORD handle);
+DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
+
+// Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT".
+// Returns UTF-8 text owned by the library (valid until the next call on that
+// stream or until the stream is freed), or an empty string when absent.
+const char* TAGS_Read(DWORD handle, const char* fmt);

@@ -1,0 +1,47 @@
+#pragma once
+// The playlist model: parallel lists of locations and display titles, the
+// current index, the path helpers, and the operations that every playlist
+// feature goes through. Module state, user-interface thread only.
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QLabel;
+
+namespace PlayListFunctions {
+
+extern QStringList PlaylistLocations;
+extern QStringList PlaylistTitles;
+extern int CurrentIndex;       // zero-based; -1 means none
+extern bool AddingForwarded;   // set while a forwarded path is added: no event pumping
+
+// The box and the count label that RefreshPlaylistBox rebuilds; bound once by
+// the main window when it creates them.
+void BindPlaylistBox(QListWidget* box, QLabel* countLabel);
+QListWidget* PlaylistBox();
+
+// Path helpers; the delimiter is "/".
+QString FileNamePart(const QString& path);
+QString FolderPart(const QString& path);
+QString ExtensionPart(const QString& path);
+
+void AddEntry(const QString& location);
+void DeleteEntry(int index);
+void ClearEntries();
+void KeepOnlyEntry(int index);
+void ShuffleEntries(int fixedIndex);
+void MoveEntry(int from, int to);
+int FindLocation(const QString& text);
+
+QString FitTitle(const QString& text, int width);
+void RefreshPlaylistBox();
+
+// M3U files.
+void ReadM3U(const QString& path, bool clear);
+void WriteM3U(const QString& path);
+
+// Adding files and folders.
+void AddPath(const QString& path);
+void ScanFolder(const QString& folder);  // folder ends in "/"
+
+}  // namespace PlayListFunctions

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/TForm1.h"
+#include "playlist/PlayListBox.h"
+#include "skin/SkinButton.h"
+
+TEST(MainWindow, IsBorderlessWithItsComponents) {
+    TestSupport::ProgramFolder prog;
+    TForm1 form({}, prog.Path());
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.findChild<QWidget*>("PLAY_LIST"), reinterpret_cast<QWidget*>(form.PLAY_LIST));
+    EXPECT_EQ(form.BUTTON_PLAYLIST->Tag, 1);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Shared test helpers: a temporary program folder with its own XDG folders,
+// the committed fixtures, and waiting on the event loop.
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace TestSupport {
+
+// The folder of committed test fixtures (tests/fixtures), ending in "/".
+QString Fixtures();
+// The source tree's root, ending in "/".
+QString SourceDir();
+
+// A temporary program folder ("…/prog/") with skins/ copied from the source
+// tree, and XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME pointed into it
+// for the fixture's lifetime.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(bool withSkins = true);
+    ~ProgramFolder();
+    QString Path() const;  // ends in "/"
+    QString Root() const;  // the temporary root, ends in "/"
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldRuntime_, oldConfig_, oldData_;
+};
+
+// Processes events until pred() is true or timeoutMs passes; returns pred().
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
+// Processes events for ms milliseconds.
+void Pump(int ms);
+
+}  // namespace TestSupport
