@@ -4,7 +4,8 @@
 //   app/MainLifecycle.cpp   creation, show, close, forwarded paths, quit, minimise
 //   app/MainSettings.cpp    LoadSettings, SaveSettings, the association question
 //   audio/MainPlayback.cpp  track start, the clock, the transport buttons
-//   playlist/MainPlaylist.cpp  the box's keys and mouse, add/remove/load/save, drops
+//   playlist/MainPlaylistBox.cpp   the box's keys and mouse, removing, shuffling, drops
+//   playlist/MainPlaylistFiles.cpp load, save, add files and folders, web import
 //   skin/MainSkin.cpp       the skin loader, window move, bars, collapse, skin menu
 //   dialogs/MainDialogs.cpp the tag dialog and the about box
 // TForm1.cpp holds the window description: the components and their bindings.
@@ -99,7 +100,7 @@ public:
     void BUTTON_SHUFFLEClick();
     void Curent_TimeClick();
 
-    // ---- playlist (playlist/MainPlaylist.cpp) ----
+    // ---- playlist (playlist/MainPlaylistBox.cpp, playlist/MainPlaylistFiles.cpp) ----
     void PLAY_LISTDblClick();
     bool PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox);  // true: consumed
     bool PLAY_LISTKeyPress(QKeyEvent* event);

@@ -1,4 +1,4 @@
-// Placeholder: the playlist box handlers land with the playlist work.
+// Placeholder: the playlist box handlers land with the playlist box work.
 #include "app/TForm1.h"
 
 void TForm1::PLAY_LISTDblClick() {}
@@ -12,10 +12,4 @@ void TForm1::N3Click() {}
 void TForm1::N4Click() {}
 void TForm1::N5Click() {}
 void TForm1::N12Click() {}
-void TForm1::BUTTON_LOADClick() {}
-void TForm1::BUTTON_SAVEClick() {}
-void TForm1::BUTTON_ADDClick() {}
-void TForm1::N1Click() {}
-void TForm1::N2Click() {}
-void TForm1::BUTTON_INTERNETClick() {}
 void TForm1::DropFileTarget1Drop(Qt::KeyboardModifiers, QPoint, int) {}
