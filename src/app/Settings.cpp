@@ -1,10 +1,194 @@
-// Placeholder: the profile-file semantics land with the settings work.
 #include "app/Settings.h"
 
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Values are read through a 2048-character buffer, as the profile functions
+// of the player's original platform did; longer values come back cut.
+constexpr int kMaxValueLength = 2047;
+
+// One line of the file, kept byte for byte so that a write changes nothing
+// but the one line it is about.
+struct Line {
+    QByteArray raw;
+};
+
+std::vector<Line> LoadLines(const QString& path) {
+    std::vector<Line> lines;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return lines;
+    const QByteArray all = f.readAll();
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) end = all.size();
+        QByteArray raw = all.mid(start, end - start);
+        if (raw.endsWith('\r')) raw.chop(1);
+        lines.push_back({raw});
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line, or nothing for any other line.
+std::optional<QString> SectionOf(const QByteArray& raw) {
+    const QByteArray t = raw.trimmed();
+    if (!t.startsWith('[')) return std::nullopt;
+    qsizetype close = t.indexOf(']');
+    if (close < 0) close = t.size();
+    return QString::fromUtf8(t.mid(1, close - 1)).trimmed();
+}
+
+struct KeyValue {
+    QString key;
+    QString value;
+};
+
+// "key=value" with blanks around both dropped; comment lines and lines
+// without "=" carry no key.
+std::optional<KeyValue> KeyValueOf(const QByteArray& raw) {
+    const QByteArray t = raw.trimmed();
+    if (t.isEmpty() || t.startsWith(';') || t.startsWith('[')) return std::nullopt;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0) return std::nullopt;
+    KeyValue kv{QString::fromUtf8(t.left(eq)).trimmed(), QString::fromUtf8(t.mid(eq + 1)).trimmed()};
+    if (kv.key.isEmpty()) return std::nullopt;
+    // A value wrapped in one pair of matching quotes is read without them.
+    if (kv.value.size() >= 2) {
+        const QChar q = kv.value.front();
+        if ((q == u'"' || q == u'\'') && kv.value.back() == q) kv.value = kv.value.mid(1, kv.value.size() - 2);
+    }
+    return kv;
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Where a section starts and ends in the file: the header line and one past
+// its last line. The first section of that name is the one that counts.
+struct SectionRange {
+    size_t header = 0;
+    size_t end = 0;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<Line>& lines, const QString& section) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto name = SectionOf(lines[i].raw);
+        if (!name || !SameName(*name, section)) continue;
+        SectionRange r{i, i + 1};
+        while (r.end < lines.size() && !SectionOf(lines[r.end].raw)) ++r.end;
+        return r;
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const std::vector<Line>& lines, const SectionRange& r, const QString& key) {
+    for (size_t i = r.header + 1; i < r.end; ++i) {
+        const auto kv = KeyValueOf(lines[i].raw);
+        if (kv && SameName(kv->key, key)) return i;
+    }
+    return std::nullopt;
+}
+
+// Decimal with an optional sign, or hexadecimal after 0x / 0X (which may use
+// all 32 bits); anything else is not an integer.
+std::optional<int> ParseInteger(const QString& text) {
+    bool ok = false;
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+        const QStringView digits = QStringView(text).mid(2);
+        if (digits.front() == u'+' || digits.front() == u'-') return std::nullopt;
+        const qulonglong v = digits.toULongLong(&ok, 16);
+        if (!ok || v > 0xFFFFFFFFull) return std::nullopt;
+        return static_cast<int>(static_cast<quint32>(v));
+    }
+    const int v = text.toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+// Names and values that would break the line structure of the file (or a
+// name that could not be found again) are refused instead of written.
+bool Writable(const QString& section, const QString& key, const QString& value) {
+    auto hasBreak = [](const QString& s) {
+        return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(0));
+    };
+    if (hasBreak(section) || hasBreak(key) || hasBreak(value)) return false;
+    if (section.trimmed().isEmpty() || section.contains(u']')) return false;
+    if (key.trimmed().isEmpty() || key.contains(u'=') || key.trimmed().startsWith(u';') ||
+        key.trimmed().startsWith(u'['))
+        return false;
+    return true;
+}
+
+}  // namespace
+
 TIniFile::TIniFile(const QString& path) : path_(path) {}
-QString TIniFile::ReadString(const QString&, const QString&, const QString& def) const { return def; }
-int TIniFile::ReadInteger(const QString&, const QString&, int def) const { return def; }
-bool TIniFile::ReadBool(const QString&, const QString&, bool def) const { return def; }
-bool TIniFile::WriteString(const QString&, const QString&, const QString&) { return false; }
-bool TIniFile::WriteInteger(const QString&, const QString&, int) { return false; }
-bool TIniFile::WriteBool(const QString&, const QString&, bool) { return false; }
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const std::vector<Line> lines = LoadLines(path_);
+    const auto range = FindSection(lines, section);
+    if (!range) return def;
+    const auto at = FindKey(lines, *range, key);
+    if (!at) return def;
+    return KeyValueOf(lines[*at].raw)->value.left(kMaxValueLength);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    const QString text = ReadString(section, key, QString());
+    return ParseInteger(text).value_or(def);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    if (!Writable(section, key, value)) return false;
+    std::vector<Line> lines = LoadLines(path_);
+    const QByteArray trimmedKey = key.trimmed().toUtf8();
+    const QByteArray v = value.toUtf8();
+
+    if (const auto range = FindSection(lines, section)) {
+        if (const auto at = FindKey(lines, *range, key)) {
+            // The key keeps the spelling it already has in the file.
+            const QByteArray existing = KeyValueOf(lines[*at].raw)->key.toUtf8();
+            lines[*at].raw = existing + '=' + v;
+        } else {
+            // A new key goes after the section's last non-blank line.
+            size_t insertAt = range->end;
+            while (insertAt > range->header + 1 && lines[insertAt - 1].raw.trimmed().isEmpty()) --insertAt;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{trimmedKey + '=' + v});
+        }
+    } else {
+        lines.push_back({'[' + section.trimmed().toUtf8() + ']'});
+        lines.push_back({trimmedKey + '=' + v});
+    }
+
+    QByteArray out;
+    for (const Line& l : lines) out += l.raw + "\r\n";
+
+    // The new contents go to a temporary file beside the old one that then
+    // replaces it in one rename: a crash, a kill or a full disk leaves either
+    // the old file or the new one, never a cut one.
+    // Unbuffered, so that a short write (a full disk) is seen here: a
+    // buffered flush inside commit() does not report it.
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (file.write(out) != out.size() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    return WriteString(section, key, QString::number(value));
+}
+
+bool TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

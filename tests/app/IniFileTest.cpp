@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/Settings.h"
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("test.ini"); }
+    void Put(const QByteArray& bytes) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray Get() const {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
+};
+
+TEST_F(IniFileTest, ReadsStringsWithProfileSemantics) {
+    Put("; comment line\r\n"
+        "orphan=before any section\r\n"
+        "[Player]\r\n"
+        "Skindat =   /home/u/skins/blue/   \r\n"
+        "empty=\r\n"
+        "quoted=\"  spaced  \"\r\n"
+        "twice=first\r\n"
+        "twice=second\r\n"
+        "eq=a=b\r\n"
+        "no equals sign\r\n"
+        "  [ Other ]  \r\n"
+        "Skindat=other\n"
+        "unicode=Привет\n"
+        "[player]\r\n"
+        "late=in a second section of the same name\r\n");
+    TIniFile ini(path());
+    struct Case {
+        const char* section;
+        const char* key;
+        QString expected;
+    } cases[] = {
+        {"Player", "Skindat", "/home/u/skins/blue/"},
+        {"PLAYER", "skindat", "/home/u/skins/blue/"},
+        {"player", "SKINDAT", "/home/u/skins/blue/"},
+        {"Player", "empty", ""},
+        {"Player", "quoted", "  spaced  "},
+        {"Player", "twice", "first"},
+        {"Player", "eq", "a=b"},
+        {"Player", "no equals sign", "def"},
+        {"Player", "orphan", "def"},
+        {"Player", "missing", "def"},
+        {"Other", "Skindat", "other"},
+        {"other", "unicode", QString::fromUtf8("Привет")},
+        {"Missing", "Skindat", "def"},
+        {"player", "late", "def"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "def"), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(IniFileTest, MissingFileReadsDefaults) {
+    TIniFile ini(dir.filePath("absent.ini"));
+    EXPECT_EQ(ini.ReadString("Player", "Skindat", "x"), "x");
+    EXPECT_EQ(ini.ReadInteger("Player", "Volume", 60), 60);
+    EXPECT_TRUE(ini.ReadBool("Player", "Stop", true));
+    EXPECT_FALSE(ini.ReadBool("Player", "Mute", false));
+}
+
+TEST_F(IniFileTest, LongValuesAreCutAt2047Characters) {
+    const QByteArray longValue(5000, 'a');
+    Put("[s]\r\nk=" + longValue + "\r\nnext=1\r\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("s", "k", "").size(), 2047);
+    EXPECT_EQ(ini.ReadInteger("s", "next", 0), 1);
+}
+
+TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
+    struct Case {
+        const char* text;
+        int integer;  // read with default -7
+        bool boolean; // read with default true
+    } cases[] = {
+        {"60", 60, true},       {"0", 0, false},           {"-1", -1, true},
+        {"+5", 5, true},        {"0x10", 16, true},        {"0X1f", 31, true},
+        {"0xFFFFFFFF", -1, true}, {"0x", -7, true},        {"0x1G", -7, true},
+        {"12abc", -7, true},    {"abc", -7, true},         {"", -7, true},
+        {"1.5", -7, true},      {"99999999999", -7, true}, {"  42  ", 42, true},
+        {"2", 2, true},         {"0x0", 0, false},         {"-0x10", -7, true},
+    };
+    for (const Case& c : cases) {
+        Put(QByteArray("[s]\nk=") + c.text + "\n");
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadInteger("s", "k", -7), c.integer) << c.text;
+        EXPECT_EQ(ini.ReadBool("s", "k", true), c.boolean) << c.text;
+    }
+}
+
+TEST_F(IniFileTest, FirstWriteSpellingIsKeptAndLinesAreCrLf) {
+    TIniFile ini(path());
+    ASSERT_TRUE(ini.WriteInteger("player", "Volume", 60));
+    ASSERT_TRUE(ini.WriteInteger("Player", "Playind", -1));
+    ASSERT_TRUE(ini.WriteBool("PLAYER", "Stop", true));
+    ASSERT_TRUE(ini.WriteString("Player", "volume", "75"));  // replaces, keeps "Volume"
+    ASSERT_TRUE(ini.WriteString("Player", "Skindat", QString::fromUtf8("/папка с пробелом/")));
+    EXPECT_EQ(Get(), QByteArray("[player]\r\nVolume=75\r\nPlayind=-1\r\nStop=1\r\nSkindat=") +
+                         QString::fromUtf8("/папка с пробелом/").toUtf8() + "\r\n");
+    EXPECT_EQ(ini.ReadInteger("player", "VOLUME", 0), 75);
+}
+
+TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
+    Put("; my notes\n[Player]\nVolume = 10\n\n[Other]\nx=1\n");
+    TIniFile ini(path());
+    ASSERT_TRUE(ini.WriteInteger("player", "Mute", 1));
+    ASSERT_TRUE(ini.WriteInteger("other", "y", 2));
+    ASSERT_TRUE(ini.WriteInteger("Third", "z", 3));
+    EXPECT_EQ(Get(), QByteArray("; my notes\r\n[Player]\r\nVolume = 10\r\nMute=1\r\n\r\n[Other]\r\nx=1\r\ny=2\r\n"
+                                "[Third]\r\nz=3\r\n"));
+}
+
+TEST_F(IniFileTest, RefusesWhatWouldBreakTheFile) {
+    Put("[Player]\r\nvkovn=/old/\r\n");
+    TIniFile ini(path());
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Player", "vkovn", "/new/\nStop=0"},
+        {"Player", "vkovn", "/new/\r[Evil]"},
+        {"Player", "a=b", "x"},
+        {"Play]er", "vkovn", "x"},
+        {"Player", "", "x"},
+        {"", "vkovn", "x"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.key << c.value;
+    EXPECT_EQ(Get(), QByteArray("[Player]\r\nvkovn=/old/\r\n"));
+}
+
+// A full disk: the file size limit makes every write beyond it fail with
+// EFBIG (and no signal), for root as for anyone else.
+TEST_F(IniFileTest, WriteOnAFullDiskKeepsTheOldFile) {
+    Put("[player]\r\nVolume=33\r\nPlayind=4\r\n");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TIniFile ini(path());
+    const bool written = ini.WriteInteger("player", "Volume", 99);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Get(), QByteArray("[player]\r\nVolume=33\r\nPlayind=4\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+    Put("[player]\r\nVolume=33\r\n");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TIniFile ini(path());
+    EXPECT_FALSE(ini.WriteInteger("player", "Volume", 99));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(Get(), QByteArray("[player]\r\nVolume=33\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A read-only file in a writable folder is not replaced either.
+    QFile::setPermissions(path(), QFileDevice::ReadOwner);
+    EXPECT_FALSE(ini.WriteInteger("player", "Volume", 99));
+    EXPECT_EQ(ini.ReadInteger("player", "Volume", 0), 33);
+}
+
+}  // namespace
