@@ -35,6 +35,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -42,8 +43,14 @@ private:
     static bool Present(const QImage& p) { return p.width() != 0 && p.height() != 0; }
     const QImage& Resting() const { return isEnabled() ? normal_ : disabled_; }
     void Show(const QImage& picture);
+    // The pointer crossing the button's edge. Qt sends no enter or leave while
+    // a button is held (the press grabs the mouse), so moves during a press
+    // report the crossings too; `over_` state keeps each crossing single.
+    void PointerEnters();
+    void PointerLeaves();
 
     QImage normal_, disabled_, over_, click_, shown_;
     bool pointerOutside_ = false;
     bool pressed_ = false;
+    bool hovering_ = false;  // the pointer is over the button, as last reported
 };

@@ -1,0 +1,29 @@
+#include "skin/SkinBars.h"
+
+#include <algorithm>
+
+#include "audio/PlayerCore.h"
+
+namespace SkinBars {
+
+int SeekThumbX(int barWidth, int thumbWidth, std::int32_t percent) {
+    const int p = std::clamp<std::int32_t>(percent, 1, 100);
+    return static_cast<int>(double(barWidth - thumbWidth - 1) / (100.0 / p));
+}
+
+int VolumeFillWidth(int width, std::int32_t level) {
+    const int l = std::clamp<std::int32_t>(level, 1, 100);
+    return static_cast<int>(double(width) / (100.0 / l));
+}
+
+std::int32_t PercentFromPointer(int x, int width) {
+    if (width <= 0) return 0;  // a bar without width has no positions
+    return PlayerCore::RoundHalfEven(double(x) / double(width) * 100.0);
+}
+
+std::int32_t SeekPosition(std::int32_t percent, std::int32_t trackSeconds) {
+    const auto product = std::int64_t(percent) * trackSeconds;
+    return PlayerCore::RoundHalfEven(double(product) / 100.0);
+}
+
+}  // namespace SkinBars

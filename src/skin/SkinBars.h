@@ -1,0 +1,17 @@
+#pragma once
+// The arithmetic of the seek bar and the volume bar.
+#include <cstdint>
+
+namespace SkinBars {
+
+// Left edge of the seek thumb: (barWidth - thumbWidth - 1) / (100 / p) with p
+// the percent limited to 1..100, truncated toward zero.
+int SeekThumbX(int barWidth, int thumbWidth, std::int32_t percent);
+// Filled width of the volume bar: width / (100 / l), l the level limited to 1..100.
+int VolumeFillWidth(int width, std::int32_t level);
+// Percent of a pointer x in a bar: x / width * 100, rounded half to even.
+std::int32_t PercentFromPointer(int x, int width);
+// Seconds to seek to: percent * seconds / 100, rounded half to even.
+std::int32_t SeekPosition(std::int32_t percent, std::int32_t trackSeconds);
+
+}  // namespace SkinBars
