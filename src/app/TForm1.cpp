@@ -19,6 +19,7 @@
 #include "playlist/DropSource.h"
 #include "playlist/DropTarget.h"
 #include "playlist/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -193,6 +194,7 @@ void TForm1::BuildComponents() {
     DropFileTarget1->OnDrop = [this](Qt::KeyboardModifiers s, QPoint p, int e) {
         Guarded(this, [&] { DropFileTarget1Drop(s, p, e); });
     };
+    PlayListFunctions::BindPlaylistBox(PLAY_LIST, List_Count);
 }
 
 bool TForm1::CaptionSet() const { return windowTitle() == QStringLiteral("Sonvara v1.0 beta"); }

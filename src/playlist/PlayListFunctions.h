@@ -3,10 +3,14 @@
 // current index, the path helpers, and the operations that every playlist
 // feature goes through. Module state, user-interface thread only.
 #include <QString>
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
+class QByteArray;
 class QListWidget;
 class QLabel;
+class QWidget;
 
 namespace PlayListFunctions {
 
@@ -38,10 +42,22 @@ void RefreshPlaylistBox();
 
 // M3U files.
 void ReadM3U(const QString& path, bool clear);
+// Throws AppError when writing fails; the old file is then left as it was.
 void WriteM3U(const QString& path);
+// Appends the entries of M3U text (any bytes) as read from playlistPath;
+// relative locations get playlistPath's folder.
+void ParseM3U(const QByteArray& bytes, const QString& playlistPath);
+// The file's text: 8-bit lines ending at CR, LF or CR LF, without the ends.
+// With stopAtEof a 0x1A byte ends the text.
+QList<QByteArray> SplitTextLines(const QByteArray& bytes, bool stopAtEof);
 
 // Adding files and folders.
 void AddPath(const QString& path);
 void ScanFolder(const QString& folder);  // folder ends in "/"
+// The folder-browse dialog; the chosen folder with "/" at its end, or empty.
+QString PickFolder(QWidget* owner = nullptr);
+// A directory the scan enters: not a symbolic link, not hidden (name without
+// a leading "."), and writable by its owner.
+bool IsPlainDirectory(const QString& path);
 
 }  // namespace PlayListFunctions

@@ -1,0 +1,77 @@
+// Adding paths, folder scans and the folder-browse dialog.
+#include <QFile>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "app/EventPump.h"
+#include "app/UiDialogs.h"
+#include "playlist/PlayListFunctions.h"
+
+namespace PlayListFunctions {
+
+namespace {
+
+bool IsPlainDirectoryStat(const struct stat& st) { return S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR); }
+
+bool IsMp3(const QString& path) { return ExtensionPart(path).toLower() == QLatin1String(".mp3"); }
+
+}  // namespace
+
+bool IsPlainDirectory(const QString& path) {
+    QString name = path;
+    while (name.size() > 1 && name.endsWith('/')) name.chop(1);
+    if (FileNamePart(name).startsWith('.')) return false;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return IsPlainDirectoryStat(st);
+}
+
+void ScanFolder(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return;  // a folder that cannot be read adds nothing
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!AddingForwarded) ProcessPendingMessages();
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
+        const QString name = QFile::decodeName(raw);
+        const QString path = folder + name;
+        if (IsMp3(path)) {
+            // A folder called "x.mp3" becomes an entry as well and is not entered.
+            PlaylistLocations.append(path);
+            PlaylistTitles.append(name);
+            continue;
+        }
+        if (raw[0] == '.') continue;  // hidden: never entered
+        const unsigned char type = entry->d_type;
+        if (type != DT_DIR && type != DT_UNKNOWN) continue;  // files, links, devices
+        struct stat st {};
+        if (::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (IsPlainDirectoryStat(st)) ScanFolder(path + '/');
+    }
+    ::closedir(dir);
+}
+
+void AddPath(const QString& path) {
+    if (IsPlainDirectory(path)) {
+        ScanFolder(path.endsWith('/') ? path : path + '/');
+        return;
+    }
+    const QString ext = ExtensionPart(path).toLower();
+    if (ext == QLatin1String(".mp3")) {
+        PlaylistLocations.append(path);
+        PlaylistTitles.append(FileNamePart(path));
+    } else if (ext == QLatin1String(".m3u")) {
+        ReadM3U(path, false);
+        RefreshPlaylistBox();
+    }
+}
+
+QString PickFolder(QWidget* owner) {
+    const QString folder = UiDialogs::ShowFolderDialog(owner, QStringLiteral("Выберите папку"));
+    if (folder.isEmpty()) return QString();
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+}  // namespace PlayListFunctions

@@ -1,0 +1,224 @@
+// Web list import by fixed text markers. The cutting arithmetic follows the
+// format's rules to the letter, including what a missing marker yields: a
+// position of "none" counts as 0 in one-based terms, and a negative length
+// gives an empty piece.
+#include "playlist/WebImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include "app/EventPump.h"
+#include "playlist/PlayListFunctions.h"
+
+namespace PlayListFunctions {
+
+namespace {
+
+// One-based position of the first occurrence of sub in s, 0 if none.
+qsizetype Pos(QStringView sub, QStringView s) { return s.indexOf(sub) + 1; }
+
+// count characters of s from the one-based index; empty for a count below 1.
+QStringView Copy(QStringView s, qsizetype index, qsizetype count) {
+    if (index < 1) index = 1;
+    if (count < 1 || index > s.size()) return {};
+    return s.sliced(index - 1, qMin(count, s.size() - index + 1));
+}
+
+// s without its first count characters.
+QStringView DropFirst(QStringView s, qsizetype count) { return s.sliced(qMin(qMax<qsizetype>(count, 0), s.size())); }
+
+// The text between the first open and the first close marker of s.
+QStringView Between(QStringView s, QStringView open, QStringView close) {
+    const qsizetype a = Pos(open, s);
+    return Copy(s, a + open.size(), Pos(close, s) - a - open.size());
+}
+
+void Append(const QString& location, const QString& title) {
+    PlaylistLocations.append(location);
+    PlaylistTitles.append(title);
+}
+
+}  // namespace
+
+// ---- HTML form ----
+
+void ParseVkplChunk(const QString& chunk) {
+    static constexpr QStringView kEntry = u"playAudioNew(";
+    static constexpr QStringView kAddress = u"http://";
+    static constexpr QStringView kPerformer = u" Audio.selectPerformer(event,";
+    static constexpr QStringView kTitle = u"<span class=\"title\">";
+    static constexpr QStringView kLyrics = u"Audio.showLyrics(";
+    QStringView s(chunk);
+    for (;;) {
+        const qsizetype entry = Pos(kEntry, s);
+        if (entry == 0) return;
+        // Dropping the marker's first character keeps it from being found again.
+        s = DropFirst(s, entry);
+        const qsizetype q = Pos(kAddress, s);
+        if (q > 0) {
+            const qsizetype comma = Pos(u",", s);
+            const QString address = comma < q ? QString() : Copy(s, q, comma - q).toString();
+            s = DropFirst(s, q);
+            QString performer;
+            bool performerFound = false;
+            if (const qsizetype p = Pos(kPerformer, s); p > 0) {
+                s = DropFirst(s, p);
+                performer = Between(s, u"'", u"')").toString();
+                performerFound = true;
+            }
+            const qsizetype t = Pos(kTitle, s);
+            if (t > 0 && performerFound) {
+                QStringView song = Copy(s, t + kTitle.size(), Pos(u"</span>", s) - (t + kTitle.size()));
+                if (Pos(kLyrics, song) > 0) song = Between(song, u";\">", u"</a>");
+                // The address is taken only together with its title, so both
+                // lists stay paired; an entry without a title is dropped.
+                Append(address, performer + QStringLiteral("- ") + song.toString());
+                s = DropFirst(s, t);
+            }
+        }
+        if (Pos(kEntry, s) == 0) return;
+        ProcessPendingMessages();
+    }
+}
+
+void ImportVkplText(const QByteArray& bytes) {
+    static constexpr QStringView kEntry = u"playAudioNew(";
+    static constexpr QStringView kLyrics = u"Audio.showLyrics(";
+    ClearEntries();
+    // Lines are gathered until the text holds both an entry and a lyrics
+    // marker. Only the newly added text (and the few characters before it
+    // that a marker may straddle) is searched, so a long page without any
+    // lyrics link costs linear time.
+    QString gathered;
+    bool hasEntry = false, hasLyrics = false;
+    auto seen = [&](QStringView marker, qsizetype from) {
+        return gathered.indexOf(marker, qMax<qsizetype>(0, from - marker.size() + 1)) >= 0;
+    };
+    for (const QByteArray& line : SplitTextLines(bytes, false)) {
+        ProcessPendingMessages();
+        const qsizetype before = gathered.size();
+        gathered += QString::fromUtf8(line);
+        hasEntry = hasEntry || seen(kEntry, before);
+        hasLyrics = hasLyrics || seen(kLyrics, before);
+        if (hasEntry && hasLyrics) {
+            ParseVkplChunk(gathered);
+            gathered.clear();
+            hasEntry = hasLyrics = false;
+        }
+    }
+}
+
+namespace {
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Ошибка ввода/вывода: не удалось открыть файл \"%1\" (%2)")
+                           .arg(path, file.errorString()));
+    return file.readAll();
+}
+}  // namespace
+
+void ImportVkpl(const QString& path) {
+    ClearEntries();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return;
+    ImportVkplText(ReadWholeFile(path));
+}
+
+// ---- JSON form ----
+
+QString StripAmp(const QString& s) {
+    QString out = s;
+    const qsizetype at = out.indexOf(QLatin1String("amp;"));
+    if (at >= 0) out.remove(at, 4);
+    return out;
+}
+
+namespace {
+
+enum class End { Value, QuotedValue, Entry };
+
+// The value of key K: it starts right after K and ends before the first ",\""
+// (and its closing quote for a quoted value) or before the first "\"}" of the
+// text from K on. A missing key leaves the whole text to cut from.
+QString KeyValue(QStringView c, QStringView key, End end) {
+    const qsizetype k = Pos(key, c);
+    const QStringView t = k == 0 ? c : DropFirst(c, k - 1);
+    const qsizetype e = Pos(end == End::Entry ? QStringView(u"\"}") : QStringView(u",\""), t);
+    const qsizetype count = e - key.size() - 1 - (end == End::QuotedValue ? 1 : 0);
+    return Copy(t, key.size() + 1, count).toString();
+}
+
+std::int32_t ToInteger(const QString& text) {
+    bool ok = false;
+    // Decimal with an optional sign: nothing else counts as a number.
+    bool plain = !text.isEmpty();
+    for (qsizetype i = 0; i < text.size() && plain; ++i) {
+        const QChar ch = text[i];
+        plain = (ch >= u'0' && ch <= u'9') || (i == 0 && (ch == u'+' || ch == u'-') && text.size() > 1);
+    }
+    const int value = plain ? text.toInt(&ok, 10) : 0;
+    if (!ok) throw BadIntegerError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+}  // namespace
+
+TvkmusDat ParseGetEntry(const QString& text) {
+    // Each backslash goes; the character after it stays, whatever it is.
+    QString c;
+    c.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\') {
+            if (++i < text.size()) c.append(text[i]);
+        } else {
+            c.append(text[i]);
+        }
+    }
+    TvkmusDat d;
+    d.aid = KeyValue(c, u"\"aid\":", End::Value);
+    d.owner_id = KeyValue(c, u"\"owner_id\":", End::Value);
+    d.artist = KeyValue(c, u"\"artist\":\"", End::QuotedValue);
+    d.title = KeyValue(c, u"\"title\":\"", End::QuotedValue);
+    d.duration = ToInteger(KeyValue(c, u"\"duration\":", End::Value));
+    d.url = KeyValue(c, u"\"url\":\"", End::QuotedValue);
+    d.lyrics_id = KeyValue(c, u"\"lyrics_id\":\"", End::Entry);
+    if (d.url.isEmpty()) {
+        // The address was the entry's last key: it ends at the entry's end.
+        d.url = KeyValue(c, u"\"url\":\"", End::Entry);
+        d.lyrics_id = QStringLiteral("No Data");
+    }
+    d.title = StripAmp(d.title);
+    d.artist = StripAmp(d.artist);
+    return d;
+}
+
+void ParseGetLine(const QString& line) {
+    QStringView s(line);
+    do {
+        // The entry is the text through the first "\"}" and one character
+        // more; a line without one still gives its first two characters.
+        const qsizetype length = Pos(u"\"}", s) + 2;
+        const TvkmusDat entry = ParseGetEntry(s.first(qMin(length, s.size())).toString());
+        s = DropFirst(s, length);
+        Append(entry.url, entry.artist + QLatin1Char('-') + entry.title);
+    } while (s.contains(u"\"}"));
+}
+
+void ImportGetText(const QByteArray& bytes) {
+    ClearEntries();
+    for (const QByteArray& raw : SplitTextLines(bytes, false)) {
+        ProcessPendingMessages();
+        // A line that is not well-formed UTF-8 becomes an empty line.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString line = decoder.decode(raw);
+        if (decoder.hasError()) line.clear();
+        ParseGetLine(line);
+    }
+}
+
+void ImportGet(const QString& path) { ImportGetText(ReadWholeFile(path)); }
+
+}  // namespace PlayListFunctions
