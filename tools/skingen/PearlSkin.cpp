@@ -1,0 +1,2 @@
+#include "SkinModel.h"
+SkinSpec MakePearlSkin() { SkinSpec s = MakeGraphiteSkin(); s.folder = "pearl"; return s; }

@@ -1,0 +1,2 @@
+#include "SkinModel.h"
+bool WriteProgramIcon(const QString&, const QString&) { return true; }
