@@ -49,6 +49,10 @@ QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode);
 DWORD BASS_ChannelIsActive(DWORD handle);
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 
+// Not among the design's calls: the output device's rate in Hz, 0 while the
+// library is not started. For tests and benchmarks.
+DWORD BASS_GetDeviceRate();
+
 // Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT".
 // Returns UTF-8 text owned by the library (valid until the next call on that
 // stream or until the stream is freed), or an empty string when absent.

@@ -1,0 +1,253 @@
+#include "audio/BassStream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace bassimpl {
+
+namespace {
+// How far decoding runs ahead of the output. Addresses get more, to ride
+// out network hiccups; either way only a few seconds of PCM are held.
+constexpr int kFileBufferSeconds = 2;
+constexpr int kUrlBufferSeconds = 4;
+// A seek waits at most this long for the decoder (a network read is bounded
+// by its own timeout well before).
+constexpr auto kSeekWait = std::chrono::seconds(10);
+}  // namespace
+
+std::unique_ptr<Stream> Stream::Open(const std::string& location, bool url) {
+    std::unique_ptr<Stream> s(new Stream);
+    if (!s->decoder_.Open(location, url)) return nullptr;
+    s->location_ = location;
+    s->url_ = url;
+    s->rate_ = s->decoder_.Rate();
+    s->channels_ = s->decoder_.Channels();
+    s->frameBytes_ = s->channels_ * 2;
+    s->fileSize_ = s->decoder_.FileSize();
+    if (s->decoder_.ContainerFrames() >= 0)
+        s->containerBytes_ = static_cast<std::uint64_t>(s->decoder_.ContainerFrames()) * s->frameBytes_;
+    const int seconds = url ? kUrlBufferSeconds : kFileBufferSeconds;
+    s->ring_.assign(static_cast<std::size_t>(s->rate_) * s->frameBytes_ * seconds, 0);
+    if (url) {
+        s->tags_ = s->decoder_.CurrentTags();
+        s->tagsLoaded_ = true;
+    }
+    return s;
+}
+
+Stream::~Stream() {
+    {
+        std::lock_guard lk(mutex_);
+        quit_ = true;
+    }
+    decoder_.Cancel();
+    wake_.notify_all();
+    seekDone_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void Stream::EnsureThread() {
+    if (!thread_.joinable()) thread_ = std::thread(&Stream::Run, this);
+}
+
+std::uint64_t Stream::Length() const {
+    const std::uint64_t exact = exactLength_.load(std::memory_order_acquire);
+    if (exact != kUnknown) return exact;
+    if (containerBytes_ == kUnknown) return kUnknown;
+    // The container's figure is an estimate; until the decoder has found the
+    // real end, the length must never meet the position early.
+    const std::uint64_t pos = Position();
+    return containerBytes_ <= pos ? pos + frameBytes_ : containerBytes_;
+}
+
+bool Stream::Play() {
+    EnsureThread();
+    state_.store(State::Playing, std::memory_order_release);
+    return true;
+}
+
+bool Stream::Pause() {
+    State expected = State::Playing;
+    return state_.compare_exchange_strong(expected, State::Paused);
+}
+
+void Stream::Stop() { state_.store(State::Stopped, std::memory_order_release); }
+
+bool Stream::Starved() const {
+    std::lock_guard lk(mutex_);
+    return ringCount_ == 0 && !decoderAtEnd_;
+}
+
+void Stream::SetVolume(float volume) {
+    if (!(volume >= 0.0f)) volume = 0.0f;  // NaN too
+    volume_.store(std::min(volume, 1.0f), std::memory_order_relaxed);
+}
+
+bool Stream::Seek(std::uint64_t bytes) {
+    if (!decoder_.Seekable()) return false;
+    const std::uint64_t exact = exactLength_.load(std::memory_order_acquire);
+    if (exact != kUnknown && bytes > exact) bytes = exact;
+    EnsureThread();
+    std::unique_lock lk(mutex_);
+    seekFrame_ = static_cast<std::int64_t>(bytes / frameBytes_);
+    seekPending_ = true;
+    seekFinished_ = false;
+    wake_.notify_all();
+    seekDone_.wait_for(lk, kSeekWait, [&] { return seekFinished_ || quit_; });
+    return seekFinished_ && seekResult_;
+}
+
+void Stream::ResetMixerLocked() {
+    prev_ = {};
+    phase_ = 0.0;
+}
+
+void Stream::Run() {
+    unsigned tagsVersion = decoder_.TagsVersion();
+    for (;;) {
+        std::int64_t target = -1;
+        {
+            std::unique_lock lk(mutex_);
+            wake_.wait(lk, [&] { return quit_ || seekPending_ || !decoderAtEnd_; });
+            if (quit_) return;
+            if (seekPending_) {
+                target = seekFrame_;
+                seekPending_ = false;
+            }
+        }
+        if (target >= 0) {
+            const bool ok = decoder_.Seek(target);
+            std::lock_guard lk(mutex_);
+            if (ok) {
+                ringRead_ = ringCount_ = 0;
+                decodedFrames_ = static_cast<std::uint64_t>(target);
+                position_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+                decoderAtEnd_ = false;
+                ended_.store(false, std::memory_order_release);
+                ResetMixerLocked();
+            }
+            seekResult_ = ok;
+            seekFinished_ = true;
+            seekDone_.notify_all();
+            continue;
+        }
+        const std::int16_t* data = nullptr;
+        int frames = 0;
+        const bool more = decoder_.Next(data, frames);
+        if (url_ && decoder_.TagsVersion() != tagsVersion) {
+            tagsVersion = decoder_.TagsVersion();
+            std::lock_guard lk(mutex_);
+            tags_ = decoder_.CurrentTags();
+        }
+        if (!more) {
+            std::lock_guard lk(mutex_);
+            if (seekPending_ || quit_) continue;  // a seek decides anew where the end is
+            exactLength_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+            decoderAtEnd_ = true;
+            continue;
+        }
+        PushBlock(data, frames);
+    }
+}
+
+void Stream::PushBlock(const std::int16_t* data, int frames) {
+    const auto* src = reinterpret_cast<const std::uint8_t*>(data);
+    const std::size_t bytes = static_cast<std::size_t>(frames) * frameBytes_;
+    const std::size_t size = ring_.size();
+    std::size_t done = 0;
+    std::unique_lock lk(mutex_);
+    while (done < bytes) {
+        decoderWaiting_ = true;
+        wake_.wait(lk, [&] { return quit_ || seekPending_ || size - ringCount_ >= std::size_t(frameBytes_); });
+        decoderWaiting_ = false;
+        if (quit_ || seekPending_) return;  // this block is from before the seek
+        const std::size_t n = std::min(size - ringCount_, bytes - done);
+        const std::size_t at = (ringRead_ + ringCount_) % size;
+        const std::size_t first = std::min(n, size - at);
+        std::memcpy(ring_.data() + at, src + done, first);
+        std::memcpy(ring_.data(), src + done + first, n - first);
+        ringCount_ += n;
+        done += n;
+        decodedFrames_ += n / frameBytes_;
+    }
+}
+
+bool Stream::ReadFrame(float* out) {
+    if (ringCount_ < static_cast<std::size_t>(frameBytes_)) return false;
+    std::int16_t s[2];
+    std::memcpy(s, ring_.data() + ringRead_, frameBytes_);
+    out[0] = s[0] * (1.0f / 32768.0f);
+    out[1] = (channels_ == 2 ? s[1] : s[0]) * (1.0f / 32768.0f);
+    return true;
+}
+
+void Stream::ConsumeFrame() {
+    // Frames never straddle the end of the ring or of the history: both sizes
+    // are multiples of the frame size.
+    std::memcpy(history_.data() + historyWrite_, ring_.data() + ringRead_, frameBytes_);
+    historyWrite_ = (historyWrite_ + frameBytes_) % kHistoryBytes;
+    ringRead_ = (ringRead_ + frameBytes_) % ring_.size();
+    ringCount_ -= frameBytes_;
+}
+
+void Stream::MixInto(float* mix, int frames, int deviceRate) {
+    if (state_.load(std::memory_order_acquire) != State::Playing ||
+        ended_.load(std::memory_order_acquire))
+        return;
+    std::lock_guard lk(mutex_);
+    const float volume = volume_.load(std::memory_order_relaxed);
+    const std::size_t before = ringCount_;
+    float next[2];
+    if (rate_ == deviceRate) {
+        for (int i = 0; i < frames && ReadFrame(next); ++i) {
+            ConsumeFrame();
+            mix[2 * i] += next[0] * volume;
+            mix[2 * i + 1] += next[1] * volume;
+        }
+    } else {
+        // Linear interpolation between the last frame taken and the ring's front.
+        const double step = static_cast<double>(rate_) / deviceRate;
+        for (int i = 0; i < frames && ReadFrame(next); ++i) {
+            const float t = static_cast<float>(std::min(phase_, 1.0));
+            mix[2 * i] += (prev_[0] + (next[0] - prev_[0]) * t) * volume;
+            mix[2 * i + 1] += (prev_[1] + (next[1] - prev_[1]) * t) * volume;
+            phase_ += step;
+            while (phase_ >= 1.0) {
+                ConsumeFrame();
+                prev_ = {next[0], next[1]};
+                phase_ -= 1.0;
+                if (phase_ >= 1.0 && !ReadFrame(next)) break;
+            }
+        }
+    }
+    const std::size_t taken = before - ringCount_;
+    if (taken) position_.fetch_add(taken, std::memory_order_acq_rel);
+    if (ringCount_ < static_cast<std::size_t>(frameBytes_) && decoderAtEnd_)
+        ended_.store(true, std::memory_order_release);
+    if (decoderWaiting_ && ring_.size() - ringCount_ >= ring_.size() / 4) wake_.notify_one();
+}
+
+std::uint32_t Stream::RecentData(void* buffer, std::uint32_t length) {
+    const std::uint32_t n = std::min(length, kHistoryBytes);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::lock_guard lk(mutex_);
+    const std::size_t start = (historyWrite_ + kHistoryBytes - n) % kHistoryBytes;
+    const std::size_t first = std::min<std::size_t>(n, kHistoryBytes - start);
+    std::memcpy(out, history_.data() + start, first);
+    std::memcpy(out + first, history_.data(), n - first);
+    return n;
+}
+
+const char* Stream::Tag(int field) {
+    if (!url_ && !tagsLoaded_) {
+        // Files are read once, on the caller's thread, only when asked for.
+        tags_ = ReadFileTags(location_);
+        tagsLoaded_ = true;
+    }
+    std::lock_guard lk(mutex_);
+    tagResult_ = tags_[field];
+    return tagResult_.c_str();
+}
+
+}  // namespace bassimpl
