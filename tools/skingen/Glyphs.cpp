@@ -12,6 +12,11 @@ QPainterPath Poly(std::initializer_list<QPointF> pts) {
     return path;
 }
 
+void Segment(QPainterPath& path, QPointF a, QPointF b) {
+    path.moveTo(a);
+    path.lineTo(b);
+}
+
 // Outline shapes are stroked, solid shapes are filled; both in grid units.
 struct Shape {
     QPainterPath filled;
@@ -20,6 +25,7 @@ struct Shape {
 
 Shape Build(Glyph g) {
     Shape s;
+    s.filled.setFillRule(Qt::WindingFill);  // overlapping parts (the plus) stay solid
     switch (g) {
     case Glyph::Play:  // play and pause share one button
         s.filled.addPath(Poly({{1.0, 2.5}, {1.0, 13.5}, {9.0, 8.0}}));
@@ -41,10 +47,8 @@ Shape Build(Glyph g) {
         break;
     case Glyph::Mute:
         s.filled.addPath(Poly({{1.0, 5.8}, {3.8, 5.8}, {8.2, 2.2}, {8.2, 13.8}, {3.8, 10.2}, {1.0, 10.2}}));
-        s.stroked.moveTo(10.6, 5.6);
-        s.stroked.lineTo(15.0, 10.4);
-        s.stroked.moveTo(15.0, 5.6);
-        s.stroked.lineTo(10.6, 10.4);
+        Segment(s.stroked, {10.6, 5.6}, {15.0, 10.4});
+        Segment(s.stroked, {15.0, 5.6}, {10.6, 10.4});
         break;
     case Glyph::Repeat:
         s.stroked.moveTo(11.0, 4.5);
@@ -67,10 +71,7 @@ Shape Build(Glyph g) {
         s.filled.addPath(Poly({{11.0, 8.8}, {11.0, 14.2}, {15.2, 11.5}}));
         break;
     case Glyph::Playlist:
-        for (qreal y : {3.5, 8.0, 12.5}) {
-            s.stroked.moveTo(1.5, y);
-            s.stroked.lineTo(9.0, y);
-        }
+        for (qreal y : {3.5, 8.0, 12.5}) Segment(s.stroked, {1.5, y}, {9.0, y});
         s.filled.addPath(Poly({{10.8, 6.6}, {15.4, 6.6}, {13.1, 3.0}}));
         s.filled.addPath(Poly({{10.8, 9.4}, {15.4, 9.4}, {13.1, 13.0}}));
         break;
@@ -101,13 +102,8 @@ Shape Build(Glyph g) {
     }
     case Glyph::Web:
         s.stroked.addEllipse(QPointF(8.0, 8.0), 6.4, 6.4);
-        s.stroked.addEllipse(QPointF(8.0, 8.0), 2.8, 6.4);
-        s.stroked.moveTo(1.6, 8.0);
-        s.stroked.lineTo(14.4, 8.0);
-        s.stroked.moveTo(2.9, 4.6);
-        s.stroked.lineTo(13.1, 4.6);
-        s.stroked.moveTo(2.9, 11.4);
-        s.stroked.lineTo(13.1, 11.4);
+        s.stroked.addEllipse(QPointF(8.0, 8.0), 2.9, 6.4);
+        Segment(s.stroked, {1.6, 8.0}, {14.4, 8.0});
         break;
     case Glyph::About:
         s.stroked.addEllipse(QPointF(8.0, 8.0), 6.4, 6.4);
@@ -118,10 +114,8 @@ Shape Build(Glyph g) {
         s.filled.addRect(QRectF(3.0, 11.0, 10.0, 2.2));
         break;
     case Glyph::Close:
-        s.stroked.moveTo(4.0, 4.0);
-        s.stroked.lineTo(12.0, 12.0);
-        s.stroked.moveTo(12.0, 4.0);
-        s.stroked.lineTo(4.0, 12.0);
+        Segment(s.stroked, {4.0, 4.0}, {12.0, 12.0});
+        Segment(s.stroked, {12.0, 4.0}, {4.0, 12.0});
         break;
     }
     return s;

@@ -95,7 +95,7 @@ void PaintKey(QPainter& p, const Key& key, Face face) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(body);
 
-    const qreal side = window ? 11 : key.kind == KeyKind::Toolbar ? 12 : 13;
+    const qreal side = window ? 11 : key.kind == KeyKind::Toolbar ? 13 : 14;
     QRectF box(0, 0, side, side);
     box.moveCenter(r.center());
     const qreal stroke = window ? 2.0 : 1.8;
@@ -129,19 +129,9 @@ void PaintModule(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor 
     Bevel(p, RoundedRect(in, radius - 1), in, QColor(255, 255, 255, 58), QColor(0, 0, 0, 90));
 }
 
-// A panel sunk into the face: shaded along its top-left inner edge, lit
-// along the bottom-right rim outside it.
 void PaintWell(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor bottom) {
-    const QRectF rim = r.adjusted(-1, -1, 1, 1);
-    Bevel(p, RoundedRect(rim, radius + 1), rim, QColor(0, 0, 0, 110), QColor(255, 255, 255, 46));
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    const QPainterPath path = RoundedRect(r, radius);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawPath(path);
-    Inset(p, path, r, QColor(0, 0, 0, 170), QColor(255, 255, 255, 14));
+    Well(p, r, radius, top, bottom, {QColor(0, 0, 0, 110), QColor(255, 255, 255, 46), QColor(0, 0, 0, 170),
+                                     QColor(255, 255, 255, 14)});
 }
 
 void PaintEngraved(QPainter& p, QPointF at, const QString& text, const QFont& font, QColor color) {

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -200,12 +201,19 @@ bool FitLabels(SkinSpec& s) {
         const QFontMetricsF fm(LabelFont(l), &device);
         const QString text = l.widest.isEmpty() ? l.caption : l.widest;
         // a little room so a slightly wider rendering still fits
-        l.rect = QRect(l.pos, QSize(int(std::ceil(fm.horizontalAdvance(text))) + 4, int(std::ceil(fm.height())) + 1));
+        l.rect = QRect(l.pos, QSize(int(std::ceil(fm.horizontalAdvance(text))) + 4, int(std::ceil(fm.height()))));
         if (!QRect(QPoint(0, 0), s.size).contains(l.rect)) {
             std::fprintf(stderr, "skingen: %s leaves the window\n", qPrintable(l.name));
             ok = false;
         }
     }
+    for (int i = 0; i < s.labels.size(); ++i)
+        for (int j = i + 1; j < s.labels.size(); ++j)
+            if (s.labels[i].rect.intersects(s.labels[j].rect)) {
+                std::fprintf(stderr, "skingen: %s: %s overlaps %s\n", qPrintable(s.folder),
+                             qPrintable(s.labels[i].name), qPrintable(s.labels[j].name));
+                ok = false;
+            }
     const QFontMetricsF fm(LabelFont(s.title), &device);
     if (fm.height() > s.titleRect.height()) {
         std::fprintf(stderr, "skingen: the title line is lower than its text (%.1f)\n", fm.height());
@@ -267,6 +275,28 @@ bool WritePreview(const SkinSpec& s, const QString& dir) {
         }
     }
     ok = Save(Masked(RenderFace(s, Face::Main), mask), dir + "/" + s.folder + "-face.png", "PNG") && ok;
+    // every button in its three states side by side, enlarged
+    const Face faces[] = {Face::Main, Face::Over, Face::Down};
+    int width = 4, height = 4;
+    for (const ButtonSpec& b : s.buttons) {
+        width += b.r.width() + 4;
+        height = std::max(height, b.r.height());
+    }
+    QImage states = NewImage(QSize(width, 3 * (height + 4) + 4));
+    states.fill(QColor(255, 255, 255));
+    {
+        QPainter p(&states);
+        for (int row = 0; row < 3; ++row) {
+            const QImage face = RenderFace(s, faces[row]);
+            int x = 4;
+            for (const ButtonSpec& b : s.buttons) {
+                p.drawImage(x, 4 + row * (height + 4), face.copy(b.r));
+                x += b.r.width() + 4;
+            }
+        }
+    }
+    ok = Save(states.scaled(states.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+              dir + "/" + s.folder + "-states.png", "PNG") && ok;
     return ok;
 }
 
@@ -304,4 +334,17 @@ void Bevel(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor l
 
 void Inset(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor dark, QColor light, qreal width) {
     Bevel(p, path, bounds, dark, light, width);
+}
+
+void Well(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor bottom, const WellShade& shade) {
+    const QRectF rim = r.adjusted(-1, -1, 1, 1);
+    Bevel(p, RoundedRect(rim, radius + 1), rim, shade.rimDark, shade.rimLight);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    const QPainterPath path = RoundedRect(r, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(path);
+    Inset(p, path, r, shade.innerDark, shade.innerLight);
 }

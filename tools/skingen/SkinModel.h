@@ -77,6 +77,14 @@ void Bevel(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor l
 void Inset(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor dark, QColor light,
            qreal width = 1.0);
 QColor WithAlpha(QColor c, int alpha);
+// The shading of a panel sunk into the face.
+struct WellShade {
+    QColor rimDark, rimLight;    // the face round the panel
+    QColor innerDark, innerLight;  // the panel's own edge
+};
+// A panel sunk into the face: shaded along its top-left inner edge, lit
+// along the bottom-right rim outside it.
+void Well(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor bottom, const WellShade& shade);
 
 SkinSpec MakeGraphiteSkin();
 SkinSpec MakePearlSkin();
