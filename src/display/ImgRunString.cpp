@@ -1,16 +1,206 @@
-// Placeholder: scrolling, grabbing and painting land with the display work.
 #include "display/ImgRunString.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
 
 #include "app/SonvaraTimer.h"
 
 TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
     label_ = new QLabel(this);
-    timer_ = new SonvaraTimer(this, 30, false);
+    // Titles are shown as they are: no markup, no "&" accelerators.
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAutoFillBackground(false);
+    label_->setMargin(0);
+    label_->setIndent(0);
+    label_->installEventFilter(this);
+
+    timer_ = new SonvaraTimer(this, interval_, false);
+    timer_->OnTimer = [this] { Tick(); };
+
+    // The rest after a release is a one-shot timer, so the window stays live
+    // during the half second; the text looks the same to the user.
+    resume_ = new QTimer(this);
+    resume_->setSingleShot(true);
+    resume_->setInterval(kReleasePauseMs);
+    connect(resume_, &QTimer::timeout, this, [this] { timer_->SetEnabled(true); });
+
     resize(300, 10);
+    buffer_ = QImage(size(), QImage::Format_RGB32);
 }
-TImgRunString::~TImgRunString() = default;
-void TImgRunString::SetText(const QString& text) { text_ = text; label_->setText(text); label_->adjustSize(); }
-void TImgRunString::SetMain(const QImage& picture) { main_ = picture.copy(); }
-void TImgRunString::SetInterval(int ms) { interval_ = ms; timer_->SetInterval(ms); }
-void TImgRunString::SetRun(bool on) { run_ = on; timer_->SetEnabled(on); }
-void TImgRunString::Loaded() {}
+
+TImgRunString::~TImgRunString() {
+    label_->removeEventFilter(this);
+    resume_->stop();
+    timer_->SetEnabled(false);
+}
+
+void TImgRunString::SetText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    textWidth_ = -1;
+    label_->setText(text);
+    label_->adjustSize();
+    position_ = width();
+    voffset_ = -1;
+    PlaceLabel(position_, voffset_);
+}
+
+void TImgRunString::SetMain(const QImage& picture) {
+    main_ = picture.convertToFormat(QImage::Format_RGB32);
+    source_ = geometry();
+    dest_ = QRect(0, 0, width(), height());
+    CutBackground();
+}
+
+void TImgRunString::SetInterval(int ms) {
+    interval_ = ms;
+    timer_->SetInterval(ms);
+}
+
+void TImgRunString::SetRun(bool on) {
+    run_ = on;
+    if (!on) resume_->stop();
+    timer_->SetEnabled(on);
+}
+
+bool TImgRunString::Scrolling() const { return timer_->Enabled(); }
+
+void TImgRunString::Loaded() { RestartAtRightEdge(); }
+
+void TImgRunString::RestartAtRightEdge() {
+    position_ = width();
+    voffset_ = -1;
+    AlignFonts();
+    PlaceLabel(position_, voffset_);
+}
+
+void TImgRunString::AlignFonts() {
+    label_->setFont(font());
+    label_->adjustSize();
+    textWidth_ = -1;
+    // A text taller than the control makes it grow; it never shrinks.
+    const int textHeight = QFontMetrics(font()).height();
+    if (textHeight > height()) resize(width(), textHeight);
+}
+
+int TImgRunString::TextWidth() {
+    if (textWidth_ < 0) textWidth_ = QFontMetrics(font()).horizontalAdvance(text_);
+    return textWidth_;
+}
+
+void TImgRunString::PlaceLabel(int x, int y) {
+    // An unchanged left edge leaves the label alone, its top included.
+    if (x != label_->x()) label_->move(x, y);
+}
+
+void TImgRunString::Tick() {
+    const int w = TextWidth();
+    if (w < width() - kLeftMargin) {
+        position_ = kLeftMargin;
+        voffset_ = 0;
+    } else {
+        position_ -= Step;
+        voffset_ = -1;
+        if (position_ < -w) position_ = width();  // the whole text has passed the left edge
+    }
+    PlaceLabel(position_, voffset_);
+}
+
+void TImgRunString::CutBackground() {
+    if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
+    buffer_.fill(palette().color(QPalette::Window));
+    if (main_.isNull()) return;
+    QPainter painter(&buffer_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(dest_.topLeft(), main_, source_);
+}
+
+void TImgRunString::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (main_.width() == 0 || main_.height() == 0) {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        return;
+    }
+    CutBackground();
+    painter.drawImage(0, 0, buffer_);
+}
+
+void TImgRunString::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
+    RestartAtRightEdge();
+}
+
+void TImgRunString::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The skin sets the font after the bounds: bring it to the text at once.
+    if (event->type() == QEvent::FontChange) AlignFonts();
+}
+
+namespace {
+void Forward(const TImgRunString::MouseHandler& handler, QObject* sender, QMouseEvent* e) {
+    if (!handler) return;
+    const QPoint p = e->position().toPoint();
+    handler(sender, e->button(), e->modifiers(), p.x(), p.y());
+}
+}  // namespace
+
+void TImgRunString::mousePressEvent(QMouseEvent* event) {
+    // Taken here, so that the window beneath does not see the press twice.
+    event->accept();
+    Forward(OnMouseDown, this, event);
+}
+
+void TImgRunString::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TImgRunString::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    Forward(OnMouseUp, this, event);
+}
+
+bool TImgRunString::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && LabelMouse(event)) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TImgRunString::LabelMouse(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (MoveByMouse) {
+                down_ = true;
+                pressX_ = e->position().toPoint().x();
+                resume_->stop();
+                timer_->SetEnabled(false);
+            } else {
+                Forward(OnMouseDown, label_, e);
+            }
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (MoveByMouse && down_) {
+                position_ += e->position().toPoint().x() - pressX_;
+                if (position_ > width()) position_ = width();  // no limit to the left
+                label_->move(position_, label_->y());
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (MoveByMouse) {
+                down_ = false;
+                resume_->start();  // then the text moves on, whatever Run says
+            } else {
+                Forward(OnMouseUp, label_, e);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}

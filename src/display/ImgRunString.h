@@ -3,22 +3,33 @@
 // carries the text. A text that fits stands 5 pixels from the left edge; a
 // longer one moves left one step a tick and re-enters at the right edge. The
 // piece of the skin picture under the control is painted behind the text.
+// With MoveByMouse the text can be grabbed and pushed sideways; after the
+// release it rests half a second and moves on from where it was left.
 #include <QImage>
 #include <QLabel>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
+class QTimer;
 class SonvaraTimer;
 
 class TImgRunString : public QWidget {
 public:
+    static constexpr int kLeftMargin = 5;      // where a text that fits stands
+    static constexpr int kReleasePauseMs = 500;
+
     explicit TImgRunString(QWidget* parent = nullptr);
     ~TImgRunString() override;
 
     const QString& Text() const { return text_; }
+    // The same text again leaves a scrolling text where it is; another one
+    // enters from the right edge.
     void SetText(const QString& text);
     const QImage& Main() const { return main_; }
+    // Keeps a copy of the picture and cuts from it, now and at every paint, the
+    // rectangle that the control covers in its parent at this moment.
     void SetMain(const QImage& picture);
     int Interval() const { return interval_; }
     void SetInterval(int ms);
@@ -28,9 +39,16 @@ public:
     bool DOWN() const { return down_; }
     bool MoveByMouse = false;
 
+    // After the description has set bounds and font: the text starts at the right edge.
     void Loaded();
     QLabel* TextLabel() const { return label_; }
     int Position() const { return position_; }
+    int VerticalOffset() const { return voffset_; }
+    QRect SourceRect() const { return source_; }
+    // True while the scroll timer runs (off while the text is held and during the pause after it).
+    bool Scrolling() const;
+    // One scroll step, as the timer does it.
+    void Tick();
 
     // The control's own mouse events (a press beside the text, or on the text
     // with MoveByMouse off). sender is this control or the label.
@@ -38,6 +56,14 @@ public:
     MouseHandler OnMouseDown, OnMouseUp;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     QString text_;
     QImage main_;
     int interval_ = 30;
@@ -46,4 +72,19 @@ protected:
     int position_ = 0;
     QLabel* label_ = nullptr;
     SonvaraTimer* timer_ = nullptr;
+
+private:
+    void PlaceLabel(int x, int y);
+    void RestartAtRightEdge();
+    void AlignFonts();
+    void CutBackground();
+    int TextWidth();
+    bool LabelMouse(QEvent* event);
+
+    int voffset_ = -1;
+    int pressX_ = 0;
+    int textWidth_ = -1;  // measured once per text and font
+    QRect source_, dest_;
+    QImage buffer_;
+    QTimer* resume_ = nullptr;
 };

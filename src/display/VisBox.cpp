@@ -1,6 +1,7 @@
 #include "display/VisBox.h"
 
 #include <QPainter>
+#include <cstring>
 
 TVisBox::TVisBox(QWidget* parent) : QWidget(parent) {
     setObjectName("VIS_BOX");
@@ -12,8 +13,20 @@ TVisBox::TVisBox(QWidget* parent) : QWidget(parent) {
 }
 
 void TVisBox::ShowFrame(const QImage& frame, int x, int y) {
-    frame_ = frame;
+    if (frame.isNull()) return;
+    if (frame_.size() != frame.size() || frame_.format() != QImage::Format_RGB32)
+        frame_ = QImage(frame.size(), QImage::Format_RGB32);
+    if (frame.format() == QImage::Format_RGB32 && frame.bytesPerLine() == frame_.bytesPerLine()) {
+        std::memcpy(frame_.bits(), frame.constBits(), static_cast<std::size_t>(frame.sizeInBytes()));
+    } else {
+        frame_ = frame.convertToFormat(QImage::Format_RGB32);
+    }
     origin_ = QPoint(x, y);
+    update();
+}
+
+void TVisBox::ClearFrame() {
+    frame_ = QImage();
     update();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// VIS_BOX: the waveform panel. It shows the last frame that the waveform
-// display handed to it, or its plain colour before the first one.
+// VIS_BOX: the waveform panel. It keeps its own copy of the last frame that
+// the waveform display handed to it and paints it over its plain colour.
 #include <QImage>
 #include <QWidget>
 
@@ -8,9 +8,15 @@ class TVisBox : public QWidget {
 public:
     explicit TVisBox(QWidget* parent = nullptr);
 
-    // One block copy of a frame onto the panel at (x, y), shown at once.
+    // One block copy of a frame onto the panel at (x, y), shown at the next
+    // paint. The copy goes into a buffer kept from the previous frame, so a
+    // frame of the same size costs no allocation; the caller may change its
+    // own pixels right after the call.
     void ShowFrame(const QImage& frame, int x, int y);
+    // Drops the copy: the panel shows its plain colour until the next frame.
+    void ClearFrame();
     const QImage& LastFrame() const { return frame_; }
+    QPoint FrameOrigin() const { return origin_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

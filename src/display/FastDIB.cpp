@@ -1,0 +1,39 @@
+#include "display/FastDIB.h"
+
+#include "display/VisBox.h"
+
+#include <QtGlobal>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "Format_RGB32 keeps blue, green, red in this byte order only on little-endian machines");
+
+TFastDIB::~TFastDIB() { Destroy(); }
+
+void TFastDIB::Destroy() {
+    image_ = QImage();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    bits_.clear();
+    bits_.shrink_to_fit();
+    width_ = height_ = bpp_ = bwidth_ = 0;
+}
+
+void TFastDIB::SetSize(int width, int height, int bitsPerPixel) {
+    Destroy();
+    if (width <= 0 || height <= 0 || bitsPerPixel != 32) return;
+    width_ = width;
+    height_ = height;
+    bpp_ = bitsPerPixel;
+    bwidth_ = width * 4;
+    bits_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    rows_.resize(static_cast<std::size_t>(height));
+    auto* base = reinterpret_cast<TFColorA*>(bits_.data());
+    for (int y = 0; y < height; ++y) rows_[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(y) * width;
+    // The image only looks at the memory: writing through the row table never
+    // makes it copy, and handing it out shares the same bytes.
+    image_ = QImage(reinterpret_cast<const uchar*>(bits_.data()), width, height, bwidth_, QImage::Format_RGB32);
+}
+
+void TFastDIB::Draw(TVisBox* target, int x, int y) const {
+    if (target == nullptr || Empty()) return;
+    target->ShowFrame(image_, x, y);
+}

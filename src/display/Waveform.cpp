@@ -1,0 +1,37 @@
+#include "display/Waveform.h"
+
+#include <algorithm>
+
+#include "display/FastDIB.h"
+#include "display/FastFX.h"
+
+namespace Waveform {
+
+DotRows RowsFor(std::int16_t left, std::int16_t right, int h) {
+    const int half = h / 2;
+    const double L = left, R = right;
+    DotRows rows{static_cast<int>(L / 65535.0 * h) + half, static_cast<int>(R / 65535.0 * h) + half,
+                 static_cast<int>((L + R) / 131070.0 * half) + half};
+    // Every 16-bit sample lands inside the panel for any height a skin can
+    // sensibly give; the clamp only keeps absurdly tall panels in bounds.
+    rows.blue = std::clamp(rows.blue, 0, h - 1);
+    rows.green = std::clamp(rows.green, 0, h - 1);
+    rows.red = std::clamp(rows.red, 0, h - 1);
+    return rows;
+}
+
+void RenderFrame(TFastDIB& surface, const std::uint8_t* fadeTable, const std::uint32_t* frames) {
+    const int w = surface.Width(), h = surface.Height();
+    if (w <= 0 || h <= 0) return;
+    FastFX::ApplyLUTs(surface, fadeTable, fadeTable, fadeTable);
+    FastFX::Blur(surface, 1);
+    for (int c = 0; c + 1 < w; ++c) {
+        const std::uint32_t frame = frames[((c + 1) * kFrames) / w];
+        const DotRows rows = RowsFor(Left(frame), Right(frame), h);
+        surface.Row(rows.green)[c].g = 255;
+        surface.Row(rows.blue)[c].b = 255;
+        surface.Row(rows.red)[c].r = 255;
+    }
+}
+
+}  // namespace Waveform

@@ -1,0 +1,294 @@
+// The scrolling title line: standing and scrolling, the same text again,
+// wrapping, pushing with the mouse, the pause after a release, the mouse
+// events passed on, growth for a taller font and the painted background.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include "TestSupport.h"
+#include "display/ImgRunString.h"
+
+namespace {
+
+const QString kShort = QStringLiteral("Sonvara");
+const QString kLong = QStringLiteral("Artist — a rather long track title that does not fit the line at all");
+
+class Title : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(400, 60);
+        title = new TImgRunString(&window);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(11);
+        title->setFont(f);
+        title->setGeometry(10, 5, 200, 13);
+        title->Loaded();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Ticks come from the tests, never from the clock.
+        title->SetInterval(1000000);
+    }
+
+    int Width(const QString& text) const { return QFontMetrics(title->font()).horizontalAdvance(text); }
+    QPoint LabelPos() const { return title->TextLabel()->pos(); }
+    // A point of the label (label coordinates) in the window's coordinates.
+    QPoint OnLabel(int x, int y) const { return title->TextLabel()->mapTo(&window, QPoint(x, y)); }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) title->Tick();
+    }
+    QWindow* Win() { return window.windowHandle(); }
+    // A short text standing at (5, 0) that the mouse may push, scrolling on.
+    void GrabbableShortText() {
+        title->MoveByMouse = true;
+        title->SetRun(true);
+        title->SetText(kShort);
+        title->Tick();
+    }
+
+    QWidget window;
+    TImgRunString* title = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Title, ATextNarrowerThanWidthMinusFiveStandsAtFiveElseScrolls) {
+    const QString text = QStringLiteral("Sonvara Project Version 1.0");
+    const int w = Width(text);
+    const struct {
+        int controlWidth;
+        QPoint afterTick;
+    } cases[] = {
+        {w + 5, QPoint(w + 4, -1)},  // exactly width − 5: scrolls one step from the right edge
+        {w + 6, QPoint(5, 0)},       // one pixel narrower: stands
+    };
+    title->SetText(text);
+    for (const auto& c : cases) {
+        title->resize(c.controlWidth, title->height());
+        EXPECT_EQ(LabelPos().x(), c.controlWidth) << "a resize restarts at the right edge";
+        title->Tick();
+        EXPECT_EQ(LabelPos(), c.afterTick) << "width " << c.controlWidth << " text " << w;
+        EXPECT_EQ(title->VerticalOffset(), c.afterTick.y());
+    }
+}
+
+TEST_F(Title, TheSameTextKeepsItsPlaceAnotherRestartsAtTheRightEdge) {
+    title->SetText(kLong);
+    Ticks(3);
+    EXPECT_EQ(LabelPos(), QPoint(197, -1));
+    title->SetText(kLong);
+    EXPECT_EQ(title->Position(), 197);
+    EXPECT_EQ(LabelPos(), QPoint(197, -1));
+    title->SetText(kLong + QStringLiteral("!"));
+    EXPECT_EQ(title->Position(), 200);
+    EXPECT_EQ(LabelPos(), QPoint(200, -1));
+    EXPECT_EQ(title->TextLabel()->text(), kLong + QStringLiteral("!"));
+}
+
+TEST_F(Title, AScrollingTextReentersAtTheRightEdgeOnceItHasLeft) {
+    title->SetText(kLong);
+    const int w = Width(kLong);
+    ASSERT_GE(w, 195);
+    Ticks(200 + w);
+    EXPECT_EQ(LabelPos().x(), -w) << "the last column of the text is still in";
+    title->Tick();
+    EXPECT_EQ(LabelPos().x(), 200);
+    title->Step = 4;
+    title->Tick();
+    EXPECT_EQ(LabelPos().x(), 196);
+}
+
+TEST_F(Title, PlacingWithAnUnchangedLeftEdgeLeavesTheTopAlone) {
+    // A text that fits first stands at (5, 0); a new text that also fits
+    // comes from the right edge at top −1 and on its first tick goes to (5, 0) again.
+    title->SetText(kShort);
+    title->Tick();
+    EXPECT_EQ(LabelPos(), QPoint(5, 0));
+    title->resize(title->width(), title->height());  // no size change: nothing moves
+    title->Tick();
+    EXPECT_EQ(LabelPos(), QPoint(5, 0));
+}
+
+TEST_F(Title, PushedRightItStopsAtTheRightEdgeAndAShortTextReturnsToFive) {
+    GrabbableShortText();
+    ASSERT_EQ(LabelPos(), QPoint(5, 0));
+
+    QTest::mousePress(Win(), Qt::LeftButton, {}, OnLabel(2, 3));
+    EXPECT_TRUE(title->DOWN());
+    EXPECT_FALSE(title->Scrolling()) << "the text is held";
+    QTest::mouseMove(Win(), OnLabel(2 + 150, 3));
+    EXPECT_EQ(LabelPos(), QPoint(155, 0)) << "the label follows the mouse";
+    QTest::mouseMove(Win(), OnLabel(2 + 100, 3));
+    EXPECT_EQ(LabelPos(), QPoint(200, 0)) << "stopped at the right edge";
+    EXPECT_EQ(title->Position(), 200);
+
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, OnLabel(2, 3));
+    EXPECT_FALSE(title->DOWN());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return title->Scrolling(); }, 3000));
+    title->Tick();
+    EXPECT_EQ(LabelPos(), QPoint(5, 0));
+}
+
+TEST_F(Title, PushedLeftThereIsNoLimitAndTheTextComesInAgainFromTheRight) {
+    title->MoveByMouse = true;
+    title->SetText(kLong);
+    Ticks(50);
+    ASSERT_EQ(LabelPos(), QPoint(150, -1));
+    const int w = Width(kLong);
+
+    QTest::mousePress(Win(), Qt::RightButton, {}, OnLabel(4, 4));  // any button grabs
+    ASSERT_TRUE(title->DOWN());
+    QTest::mouseMove(Win(), OnLabel(4 - (150 + w + 30), 4));
+    EXPECT_EQ(title->Position(), -w - 30);
+    EXPECT_EQ(LabelPos(), QPoint(-w - 30, -1));
+    QTest::mouseRelease(Win(), Qt::RightButton, {}, OnLabel(4, 4));
+
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return title->Scrolling(); }, 3000))
+        << "after the pause the timer runs, whatever Run says";
+    EXPECT_FALSE(title->Run());
+    title->Tick();
+    EXPECT_EQ(LabelPos(), QPoint(200, -1));
+}
+
+TEST_F(Title, TheReleasePauseLetsTheWindowGoOn) {
+    GrabbableShortText();
+    QTest::mousePress(Win(), Qt::LeftButton, {}, OnLabel(1, 1));
+    bool ranDuringPause = false;
+    bool scrollingThen = true;
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, OnLabel(1, 1));
+    // A freezing wait would have returned with the timer already running.
+    EXPECT_FALSE(title->Scrolling());
+    QTimer::singleShot(20, [&] {
+        ranDuringPause = true;
+        scrollingThen = title->Scrolling();
+    });
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return title->Scrolling(); }, 3000));
+    EXPECT_TRUE(ranDuringPause);
+    EXPECT_FALSE(scrollingThen) << "events ran while the title still rested";
+}
+
+TEST_F(Title, APressDuringThePauseKeepsTheTextHeld) {
+    GrabbableShortText();
+    QTest::mousePress(Win(), Qt::LeftButton, {}, OnLabel(1, 1));
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, OnLabel(1, 1));
+    QTest::mousePress(Win(), Qt::LeftButton, {}, OnLabel(1, 1));
+    TestSupport::Pump(TImgRunString::kReleasePauseMs + 200);
+    EXPECT_TRUE(title->DOWN());
+    EXPECT_FALSE(title->Scrolling()) << "the earlier release must not start the timer under the mouse";
+    QTest::mouseRelease(Win(), Qt::LeftButton, {}, OnLabel(1, 1));
+}
+
+TEST_F(Title, MouseEventsArePassedOnWithTheRightSender) {
+    struct Call {
+        QObject* sender;
+        Qt::MouseButton button;
+        QPoint at;
+    };
+    std::vector<Call> downs, ups;
+    title->OnMouseDown = [&](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        downs.push_back({s, b, QPoint(x, y)});
+    };
+    title->OnMouseUp = [&](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        ups.push_back({s, b, QPoint(x, y)});
+    };
+    title->SetText(kShort);
+    title->Tick();  // the text stands at (5, 0), the rest of the line is free
+    const QPoint beside = title->mapTo(&window, QPoint(150, 5));
+
+    const struct {
+        bool moveByMouse;
+        QPoint at;
+        QObject* sender;  // nullptr: nothing passed on
+        QPoint local;
+    } cases[] = {
+        {false, OnLabel(3, 4), title->TextLabel(), QPoint(3, 4)},
+        {false, beside, title, QPoint(150, 5)},
+        {true, OnLabel(3, 4), nullptr, {}},
+        {true, beside, title, QPoint(150, 5)},
+    };
+    for (const auto& c : cases) {
+        downs.clear();
+        ups.clear();
+        title->MoveByMouse = c.moveByMouse;
+        QTest::mousePress(Win(), Qt::LeftButton, {}, c.at);
+        QTest::mouseMove(Win(), c.at + QPoint(7, 0));
+        QTest::mouseRelease(Win(), Qt::LeftButton, {}, c.at + QPoint(7, 0));
+        if (c.sender == nullptr) {
+            EXPECT_TRUE(downs.empty() && ups.empty()) << "a grab is not passed on";
+        } else {
+            ASSERT_EQ(downs.size(), 1u) << "move by mouse " << c.moveByMouse;
+            EXPECT_EQ(downs[0].sender, c.sender);
+            EXPECT_EQ(downs[0].button, Qt::LeftButton);
+            EXPECT_EQ(downs[0].at, c.local) << "in the sender's own coordinates";
+            ASSERT_EQ(ups.size(), 1u);
+            EXPECT_EQ(ups[0].sender, c.sender);
+        }
+        if (!c.moveByMouse) {
+            EXPECT_EQ(LabelPos(), QPoint(5, 0)) << "moves are not passed on and move nothing";
+        }
+        TestSupport::Pump(TImgRunString::kReleasePauseMs + 50);
+        title->Tick();
+    }
+}
+
+TEST_F(Title, ATallerFontGrowsTheControlAndNothingShrinksIt) {
+    const int start = title->height();
+    QFont big = title->font();
+    big.setPixelSize(30);
+    title->setFont(big);
+    const int tall = QFontMetrics(big).height();
+    ASSERT_GT(tall, start);
+    EXPECT_EQ(title->height(), tall) << "the skin's font reaches the control at once";
+    EXPECT_EQ(title->TextLabel()->font().pixelSize(), 30);
+
+    title->resize(title->width(), 5);
+    EXPECT_EQ(title->height(), tall) << "a resize grows it back to the text";
+
+    QFont small = title->font();
+    small.setPixelSize(8);
+    title->setFont(small);
+    EXPECT_EQ(title->height(), tall) << "never shrinks";
+}
+
+TEST_F(Title, TitlesAreShownAsPlainText) {
+    const QString text = QStringLiteral("<b>R&B</b> & &Co");
+    title->SetText(text);
+    EXPECT_EQ(title->TextLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->TextLabel()->width(), Width(text)) << "the label is as wide as the literal text";
+}
+
+TEST_F(Title, PaintsThePieceOfThePictureUnderIt) {
+    QImage skin(400, 60, QImage::Format_RGB32);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 400; ++x) skin.setPixel(x, y, qRgb(x % 256, y * 4, x / 256 * 100 + 50));
+    title->SetText(QString());
+
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::Window, silver);
+    title->setPalette(pal);
+    EXPECT_EQ(QColor(title->grab().toImage().pixel(3, 3)), silver) << "no picture: the colour";
+
+    const struct {
+        QRect bounds;
+    } cases[] = {{QRect(10, 5, 200, 13)}, {QRect(30, 20, 350, 30)}};
+    for (const auto& c : cases) {
+        title->setGeometry(c.bounds);
+        title->SetMain(skin);
+        EXPECT_EQ(title->SourceRect(), c.bounds);
+        const QImage shown = title->grab().toImage();
+        const QPoint probes[] = {{0, 0}, {c.bounds.width() - 1, 0}, {0, c.bounds.height() - 1},
+                                 {c.bounds.width() - 1, c.bounds.height() - 1}, {c.bounds.width() / 2, 7}};
+        for (const QPoint& p : probes)
+            EXPECT_EQ(QColor(shown.pixel(p)), QColor(skin.pixel(c.bounds.topLeft() + p)))
+                << "bounds " << c.bounds.x() << "," << c.bounds.y() << " at " << p.x() << "," << p.y();
+    }
+
+    // Moving the control later does not move the cut: the rectangle is the one
+    // taken when the picture was given.
+    const QRect taken = title->SourceRect();
+    title->move(0, 0);
+    EXPECT_EQ(QColor(title->grab().toImage().pixel(0, 0)), QColor(skin.pixel(taken.topLeft())));
+}
