@@ -25,30 +25,25 @@ const QRectF kListFrame(15.5, 205.5, 369, 227);
 
 enum class KeyKind { Transport, Accent, Window, Toolbar };
 
-struct Key {
-    ButtonSpec spec;
-    KeyKind kind;
-};
-
-QList<Key> Keys() {
+QList<ButtonSpec> Keys() {
     const int row = 138;
     return {
-        {{"BUTTON_REVERSE", QRect(16, row, 30, 24), QStringLiteral("Предыдущий"), Glyph::Prev}, KeyKind::Transport},
-        {{"BUTTON_PLAY", QRect(50, row, 40, 24), QStringLiteral("Играть / пауза"), Glyph::Play}, KeyKind::Accent},
-        {{"BUTTON_STOP", QRect(94, row, 30, 24), QStringLiteral("Стоп"), Glyph::Stop}, KeyKind::Transport},
-        {{"BUTTON_SKIP", QRect(128, row, 30, 24), QStringLiteral("Следующий"), Glyph::Next}, KeyKind::Transport},
-        {{"BUTTON_REPEAT", QRect(172, row, 26, 24), QStringLiteral("Повтор"), Glyph::Repeat}, KeyKind::Transport},
-        {{"BUTTON_SHUFFLE", QRect(202, row, 26, 24), QStringLiteral("Перемешать"), Glyph::Shuffle}, KeyKind::Transport},
-        {{"BUTTON_PLAYLIST", QRect(232, row, 26, 24), QStringLiteral("Список"), Glyph::Playlist}, KeyKind::Transport},
-        {{"BUTTON_MUTE", QRect(268, row, 26, 24), QStringLiteral("Без звука"), Glyph::Mute}, KeyKind::Transport},
-        {{"BUTTON_ABOUT", QRect(322, 8, 20, 18), QStringLiteral("О программе"), Glyph::About}, KeyKind::Window},
-        {{"BUTTON_MINIMIZE", QRect(344, 8, 20, 18), QStringLiteral("Свернуть"), Glyph::Minimize}, KeyKind::Window},
-        {{"BUTTON_QUIT", QRect(366, 8, 20, 18), QStringLiteral("Закрыть"), Glyph::Close}, KeyKind::Window},
-        {{"BUTTON_ADD", QRect(18, 179, 26, 21), QStringLiteral("Добавить"), Glyph::Add}, KeyKind::Toolbar},
-        {{"BUTTON_REMOVE", QRect(47, 179, 26, 21), QStringLiteral("Удалить"), Glyph::Remove}, KeyKind::Toolbar},
-        {{"BUTTON_LOAD", QRect(82, 179, 26, 21), QStringLiteral("Открыть список"), Glyph::Open}, KeyKind::Toolbar},
-        {{"BUTTON_SAVE", QRect(111, 179, 26, 21), QStringLiteral("Сохранить список"), Glyph::Save}, KeyKind::Toolbar},
-        {{"BUTTON_INTERNET", QRect(146, 179, 26, 21), QStringLiteral("Веб-список"), Glyph::Web}, KeyKind::Toolbar},
+        {"BUTTON_REVERSE", QRect(16, row, 30, 24), QStringLiteral("Предыдущий"), Glyph::Prev, int(KeyKind::Transport)},
+        {"BUTTON_PLAY", QRect(50, row, 40, 24), QStringLiteral("Играть / пауза"), Glyph::Play, int(KeyKind::Accent)},
+        {"BUTTON_STOP", QRect(94, row, 30, 24), QStringLiteral("Стоп"), Glyph::Stop, int(KeyKind::Transport)},
+        {"BUTTON_SKIP", QRect(128, row, 30, 24), QStringLiteral("Следующий"), Glyph::Next, int(KeyKind::Transport)},
+        {"BUTTON_REPEAT", QRect(172, row, 26, 24), QStringLiteral("Повтор"), Glyph::Repeat, int(KeyKind::Transport)},
+        {"BUTTON_SHUFFLE", QRect(202, row, 26, 24), QStringLiteral("Перемешать"), Glyph::Shuffle, int(KeyKind::Transport)},
+        {"BUTTON_PLAYLIST", QRect(232, row, 26, 24), QStringLiteral("Список"), Glyph::Playlist, int(KeyKind::Transport)},
+        {"BUTTON_MUTE", QRect(268, row, 26, 24), QStringLiteral("Без звука"), Glyph::Mute, int(KeyKind::Transport)},
+        {"BUTTON_ABOUT", QRect(322, 8, 20, 18), QStringLiteral("О программе"), Glyph::About, int(KeyKind::Window)},
+        {"BUTTON_MINIMIZE", QRect(344, 8, 20, 18), QStringLiteral("Свернуть"), Glyph::Minimize, int(KeyKind::Window)},
+        {"BUTTON_QUIT", QRect(366, 8, 20, 18), QStringLiteral("Закрыть"), Glyph::Close, int(KeyKind::Window)},
+        {"BUTTON_ADD", QRect(18, 179, 26, 21), QStringLiteral("Добавить"), Glyph::Add, int(KeyKind::Toolbar)},
+        {"BUTTON_REMOVE", QRect(47, 179, 26, 21), QStringLiteral("Удалить"), Glyph::Remove, int(KeyKind::Toolbar)},
+        {"BUTTON_LOAD", QRect(82, 179, 26, 21), QStringLiteral("Открыть список"), Glyph::Open, int(KeyKind::Toolbar)},
+        {"BUTTON_SAVE", QRect(111, 179, 26, 21), QStringLiteral("Сохранить список"), Glyph::Save, int(KeyKind::Toolbar)},
+        {"BUTTON_INTERNET", QRect(146, 179, 26, 21), QStringLiteral("Веб-список"), Glyph::Web, int(KeyKind::Toolbar)},
     };
 }
 
@@ -59,12 +54,12 @@ void Glow(QPainter& p, Glyph g, const QRectF& box, QColor color, qreal stroke) {
             if (dx || dy) DrawGlyph(p, g, box.translated(dx * 0.9, dy * 0.9), halo, stroke + 0.6);
 }
 
-void PaintKey(QPainter& p, const Key& key, Face face) {
-    const QRectF r = QRectF(key.spec.r).adjusted(0.5, 0.5, -1.5, -1.5);  // room for the drop shadow
-    const qreal radius = key.kind == KeyKind::Window ? 5 : 4;
+void PaintKey(QPainter& p, const ButtonSpec& key, Face face) {
+    const QRectF r = QRectF(key.r).adjusted(0.5, 0.5, -1.5, -1.5);  // room for the drop shadow
+    const qreal radius = KeyKind(key.kind) == KeyKind::Window ? 5 : 4;
     const QPainterPath body = RoundedRect(r, radius);
-    const bool window = key.kind == KeyKind::Window;
-    const bool accent = key.kind == KeyKind::Accent;
+    const bool window = KeyKind(key.kind) == KeyKind::Window;
+    const bool accent = KeyKind(key.kind) == KeyKind::Accent;
 
     if (face != Face::Down) {  // a pressed key sits flush, without a shadow
         p.setPen(Qt::NoPen);
@@ -90,26 +85,26 @@ void PaintKey(QPainter& p, const Key& key, Face face) {
     else
         Bevel(p, body, r, QColor(255, 255, 255, 62), QColor(0, 0, 0, 70));
     QColor rim(8, 9, 11, 200);
-    if (face == Face::Over) rim = key.spec.glyph == Glyph::Close ? QColor(255, 110, 110, 170) : QColor(110, 225, 255, 150);
+    if (face == Face::Over) rim = key.glyph == Glyph::Close ? QColor(255, 110, 110, 170) : QColor(110, 225, 255, 150);
     p.setPen(QPen(rim, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(body);
 
-    const qreal side = window ? 11 : key.kind == KeyKind::Toolbar ? 13 : 14;
+    const qreal side = window ? 11 : KeyKind(key.kind) == KeyKind::Toolbar ? 13 : 14;
     QRectF box(0, 0, side, side);
     box.moveCenter(r.center());
     const qreal stroke = window ? 2.0 : 1.8;
-    const QColor lit = key.spec.glyph == Glyph::Close ? kCloseLit : kLit;
+    const QColor lit = key.glyph == Glyph::Close ? kCloseLit : kLit;
     if (face == Face::Main) {
-        DrawGlyph(p, key.spec.glyph, box.translated(0, 1), QColor(0, 0, 0, 130), stroke);
-        DrawGlyph(p, key.spec.glyph, box, accent ? QColor(236, 240, 244) : kGlyph, stroke);
+        DrawGlyph(p, key.glyph, box.translated(0, 1), QColor(0, 0, 0, 130), stroke);
+        DrawGlyph(p, key.glyph, box, accent ? QColor(236, 240, 244) : kGlyph, stroke);
     } else if (face == Face::Over) {
-        Glow(p, key.spec.glyph, box, lit, stroke);
-        DrawGlyph(p, key.spec.glyph, box.translated(0, 1), QColor(0, 0, 0, 110), stroke);
-        DrawGlyph(p, key.spec.glyph, box, lit, stroke);
+        Glow(p, key.glyph, box, lit, stroke);
+        DrawGlyph(p, key.glyph, box.translated(0, 1), QColor(0, 0, 0, 110), stroke);
+        DrawGlyph(p, key.glyph, box, lit, stroke);
     } else {
-        const QColor pressed = key.spec.glyph == Glyph::Close ? QColor(240, 96, 96) : kPressedGlyph;
-        DrawGlyph(p, key.spec.glyph, box.translated(0.5, 1), pressed, stroke);
+        const QColor pressed = key.glyph == Glyph::Close ? QColor(240, 96, 96) : kPressedGlyph;
+        DrawGlyph(p, key.glyph, box.translated(0.5, 1), pressed, stroke);
     }
 }
 
@@ -232,24 +227,12 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     PaintWell(p, kCountWell, 4, QColor(9, 18, 22), QColor(13, 28, 33));
     PaintWell(p, kListFrame, 3, QColor(0, 0, 0), QColor(0, 0, 0));
 
-    for (const Key& k : Keys()) PaintKey(p, k, face);
+    for (const ButtonSpec& k : Keys()) PaintKey(p, k, face);
 }
 
 QImage PaintThumb(const SkinSpec& s, bool dragging) {
-    // The thumb is copied opaque over the bar, so its corners carry the face
-    // under the bar, which is the same at every x of the groove.
-    QImage face(s.size, QImage::Format_RGB32);
-    face.fill(kOutside);
-    {
-        QPainter fp(&face);
-        fp.setRenderHint(QPainter::Antialiasing, true);
-        PaintFace(fp, Face::Main, s);
-    }
     const int tw = 22, th = s.seek.height();
-    QImage thumb(tw, th, QImage::Format_RGB32);
-    const int column = s.seek.center().x();
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) thumb.setPixel(x, y, face.pixel(column, s.seek.y() + y));
+    QImage thumb = ThumbBackground(s, tw);
     QPainter p(&thumb);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF knob(0.5, 0.5, tw - 1, th - 1.5);
@@ -280,7 +263,7 @@ SkinSpec MakeGraphiteSkin() {
     QPainterPath outline = RoundedRect(kPlayerModule, 16).united(RoundedRect(kListModule, 12));
     for (const QRectF& h : kHinges) outline = outline.united(RoundedRect(h, 3));
     s.outline = outline;
-    for (const Key& k : Keys()) s.buttons << k.spec;
+    s.buttons = Keys();
     s.seek = QRect(16, 118, 368, 14);
     s.volume = QRect(300, 142, 84, 16);
     s.playlist = QRect(18, 208, 364, 221);

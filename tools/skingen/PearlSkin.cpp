@@ -27,45 +27,40 @@ const QRectF kListFrame(21.5, 181.5, 287, 175);
 
 enum class KeyKind { Round, Small, Flat };
 
-struct Key {
-    ButtonSpec spec;
-    KeyKind kind;
-};
-
-QList<Key> Keys() {
+QList<ButtonSpec> Keys() {
     return {
-        {{"BUTTON_REVERSE", QRect(16, 117, 26, 26), QStringLiteral("Предыдущий"), Glyph::Prev}, KeyKind::Round},
-        {{"BUTTON_PLAY", QRect(45, 115, 31, 31), QStringLiteral("Играть / пауза"), Glyph::Play}, KeyKind::Round},
-        {{"BUTTON_STOP", QRect(79, 117, 26, 26), QStringLiteral("Стоп"), Glyph::Stop}, KeyKind::Round},
-        {{"BUTTON_SKIP", QRect(108, 117, 26, 26), QStringLiteral("Следующий"), Glyph::Next}, KeyKind::Round},
-        {{"BUTTON_REPEAT", QRect(144, 120, 21, 21), QStringLiteral("Повтор"), Glyph::Repeat}, KeyKind::Round},
-        {{"BUTTON_SHUFFLE", QRect(168, 120, 21, 21), QStringLiteral("Перемешать"), Glyph::Shuffle}, KeyKind::Round},
-        {{"BUTTON_PLAYLIST", QRect(192, 120, 21, 21), QStringLiteral("Список"), Glyph::Playlist}, KeyKind::Round},
-        {{"BUTTON_MUTE", QRect(222, 120, 21, 21), QStringLiteral("Без звука"), Glyph::Mute}, KeyKind::Round},
-        {{"BUTTON_ABOUT", QRect(244, 4, 19, 17), QStringLiteral("О программе"), Glyph::About}, KeyKind::Small},
-        {{"BUTTON_MINIMIZE", QRect(266, 4, 19, 17), QStringLiteral("Свернуть"), Glyph::Minimize}, KeyKind::Small},
-        {{"BUTTON_QUIT", QRect(288, 4, 19, 17), QStringLiteral("Закрыть"), Glyph::Close}, KeyKind::Small},
-        {{"BUTTON_ADD", QRect(22, 156, 22, 20), QStringLiteral("Добавить"), Glyph::Add}, KeyKind::Flat},
-        {{"BUTTON_REMOVE", QRect(46, 156, 22, 20), QStringLiteral("Удалить"), Glyph::Remove}, KeyKind::Flat},
-        {{"BUTTON_LOAD", QRect(76, 156, 22, 20), QStringLiteral("Открыть список"), Glyph::Open}, KeyKind::Flat},
-        {{"BUTTON_SAVE", QRect(100, 156, 22, 20), QStringLiteral("Сохранить список"), Glyph::Save}, KeyKind::Flat},
-        {{"BUTTON_INTERNET", QRect(130, 156, 22, 20), QStringLiteral("Веб-список"), Glyph::Web}, KeyKind::Flat},
+        {"BUTTON_REVERSE", QRect(16, 117, 26, 26), QStringLiteral("Предыдущий"), Glyph::Prev, int(KeyKind::Round)},
+        {"BUTTON_PLAY", QRect(45, 115, 31, 31), QStringLiteral("Играть / пауза"), Glyph::Play, int(KeyKind::Round)},
+        {"BUTTON_STOP", QRect(79, 117, 26, 26), QStringLiteral("Стоп"), Glyph::Stop, int(KeyKind::Round)},
+        {"BUTTON_SKIP", QRect(108, 117, 26, 26), QStringLiteral("Следующий"), Glyph::Next, int(KeyKind::Round)},
+        {"BUTTON_REPEAT", QRect(144, 120, 21, 21), QStringLiteral("Повтор"), Glyph::Repeat, int(KeyKind::Round)},
+        {"BUTTON_SHUFFLE", QRect(168, 120, 21, 21), QStringLiteral("Перемешать"), Glyph::Shuffle, int(KeyKind::Round)},
+        {"BUTTON_PLAYLIST", QRect(192, 120, 21, 21), QStringLiteral("Список"), Glyph::Playlist, int(KeyKind::Round)},
+        {"BUTTON_MUTE", QRect(222, 120, 21, 21), QStringLiteral("Без звука"), Glyph::Mute, int(KeyKind::Round)},
+        {"BUTTON_ABOUT", QRect(244, 4, 19, 17), QStringLiteral("О программе"), Glyph::About, int(KeyKind::Small)},
+        {"BUTTON_MINIMIZE", QRect(266, 4, 19, 17), QStringLiteral("Свернуть"), Glyph::Minimize, int(KeyKind::Small)},
+        {"BUTTON_QUIT", QRect(288, 4, 19, 17), QStringLiteral("Закрыть"), Glyph::Close, int(KeyKind::Small)},
+        {"BUTTON_ADD", QRect(22, 156, 22, 20), QStringLiteral("Добавить"), Glyph::Add, int(KeyKind::Flat)},
+        {"BUTTON_REMOVE", QRect(46, 156, 22, 20), QStringLiteral("Удалить"), Glyph::Remove, int(KeyKind::Flat)},
+        {"BUTTON_LOAD", QRect(76, 156, 22, 20), QStringLiteral("Открыть список"), Glyph::Open, int(KeyKind::Flat)},
+        {"BUTTON_SAVE", QRect(100, 156, 22, 20), QStringLiteral("Сохранить список"), Glyph::Save, int(KeyKind::Flat)},
+        {"BUTTON_INTERNET", QRect(130, 156, 22, 20), QStringLiteral("Веб-список"), Glyph::Web, int(KeyKind::Flat)},
     };
 }
 
-QPainterPath KeyShape(const Key& k, QRectF r) {
-    if (k.kind == KeyKind::Round) {
+QPainterPath KeyShape(const ButtonSpec& k, QRectF r) {
+    if (KeyKind(k.kind) == KeyKind::Round) {
         QPainterPath path;
         path.addEllipse(r);
         return path;
     }
-    return RoundedRect(r, k.kind == KeyKind::Small ? 5 : 4);
+    return RoundedRect(r, KeyKind(k.kind) == KeyKind::Small ? 5 : 4);
 }
 
-void PaintKey(QPainter& p, const Key& key, Face face) {
-    const QRectF r = QRectF(key.spec.r).adjusted(0.5, 0.5, -1.5, -1.5);
+void PaintKey(QPainter& p, const ButtonSpec& key, Face face) {
+    const QRectF r = QRectF(key.r).adjusted(0.5, 0.5, -1.5, -1.5);
     const QPainterPath body = KeyShape(key, r);
-    const bool close = key.spec.glyph == Glyph::Close;
+    const bool close = key.glyph == Glyph::Close;
     if (face != Face::Down) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 50, 40, 55));
@@ -93,19 +88,19 @@ void PaintKey(QPainter& p, const Key& key, Face face) {
     p.drawPath(body);
 
     qreal side = 12;
-    if (key.kind == KeyKind::Round) side = r.width() > 28 ? 14 : r.width() > 23 ? 12 : 11;
-    if (key.kind == KeyKind::Small) side = 11;
+    if (KeyKind(key.kind) == KeyKind::Round) side = r.width() > 28 ? 14 : r.width() > 23 ? 12 : 11;
+    if (KeyKind(key.kind) == KeyKind::Small) side = 11;
     QRectF box(0, 0, side, side);
-    box.moveCenter(r.center() + QPointF(key.spec.glyph == Glyph::Play ? 0.6 : 0, 0));
-    const qreal stroke = key.kind == KeyKind::Flat ? 1.8 : 2.0;
+    box.moveCenter(r.center() + QPointF(key.glyph == Glyph::Play ? 0.6 : 0, 0));
+    const qreal stroke = KeyKind(key.kind) == KeyKind::Flat ? 1.8 : 2.0;
     if (face == Face::Main) {
-        DrawGlyph(p, key.spec.glyph, box.translated(0, 1), QColor(255, 255, 255, 200), stroke);
-        DrawGlyph(p, key.spec.glyph, box, kGlyph, stroke);
+        DrawGlyph(p, key.glyph, box.translated(0, 1), QColor(255, 255, 255, 200), stroke);
+        DrawGlyph(p, key.glyph, box, kGlyph, stroke);
     } else if (face == Face::Over) {
-        DrawGlyph(p, key.spec.glyph, box.translated(0, 1), QColor(255, 255, 255, 200), stroke);
-        DrawGlyph(p, key.spec.glyph, box, close ? QColor(214, 50, 40) : kLit, stroke);
+        DrawGlyph(p, key.glyph, box.translated(0, 1), QColor(255, 255, 255, 200), stroke);
+        DrawGlyph(p, key.glyph, box, close ? QColor(214, 50, 40) : kLit, stroke);
     } else {
-        DrawGlyph(p, key.spec.glyph, box.translated(0.5, 1), close ? QColor(180, 40, 30) : kPressedGlyph, stroke);
+        DrawGlyph(p, key.glyph, box.translated(0.5, 1), close ? QColor(180, 40, 30) : kPressedGlyph, stroke);
     }
 }
 
@@ -181,22 +176,12 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     Well(p, kCountWell, 4, QColor(206, 220, 194), QColor(188, 204, 176), kLcdShade);
     Well(p, kListFrame, 3, Qt::black, Qt::black, kLcdShade);
 
-    for (const Key& k : Keys()) PaintKey(p, k, face);
+    for (const ButtonSpec& k : Keys()) PaintKey(p, k, face);
 }
 
 QImage PaintThumb(const SkinSpec& s, bool dragging) {
-    QImage face(s.size, QImage::Format_RGB32);
-    face.fill(kOutside);
-    {
-        QPainter fp(&face);
-        fp.setRenderHint(QPainter::Antialiasing, true);
-        PaintFace(fp, Face::Main, s);
-    }
     const int tw = s.seek.height(), th = s.seek.height();
-    QImage thumb(tw, th, QImage::Format_RGB32);
-    const int column = s.seek.center().x();
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) thumb.setPixel(x, y, face.pixel(column, s.seek.y() + y));
+    QImage thumb = ThumbBackground(s, tw);
     QPainter p(&thumb);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF knob(0.5, 0.5, tw - 1.5, th - 1.5);
@@ -224,7 +209,7 @@ SkinSpec MakePearlSkin() {
     s.collapsedHeight = kPlayerBottom;
     s.outsideColor = kOutside;
     s.outline = RoundedRect(kBody, 22).united(RoundedRect(kTab, 9)).united(RoundedRect(kList, 16));
-    for (const Key& k : Keys()) s.buttons << k.spec;
+    s.buttons = Keys();
     s.seek = QRect(18, 99, 294, 13);
     s.volume = QRect(250, 124, 62, 13);
     s.playlist = QRect(24, 184, 282, 169);

@@ -184,6 +184,15 @@ QImage Masked(const QImage& face, const QImage& mask) {
 
 }  // namespace
 
+QImage ThumbBackground(const SkinSpec& s, int width) {
+    const QImage face = RenderFace(s, Face::Main);
+    const int column = s.seek.center().x();
+    QImage thumb = NewImage(QSize(width, s.seek.height()));
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < width; ++x) thumb.setPixel(x, y, face.pixel(column, s.seek.y() + y));
+    return thumb;
+}
+
 QFont LabelFont(const LabelSpec& l) {
     QFont f(l.font);
     f.setPointSizeF(l.pt);

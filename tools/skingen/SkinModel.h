@@ -22,6 +22,7 @@ struct ButtonSpec {
     QRect r;
     QString hint;
     Glyph glyph;
+    int kind = 0;  // the skin's own kind of key (its shape and glyph size)
 };
 
 // Font style codes of skin.ini.
@@ -62,6 +63,10 @@ struct SkinSpec {
 QFont LabelFont(const LabelSpec& l);
 // Sizes every label to its widest text; reports labels that leave the window.
 bool FitLabels(SkinSpec& s);
+// The background of a seek thumb: the face under the seek bar, width pixels
+// wide. The thumb is copied opaque over the bar, so its corners must carry
+// what the bar shows there; the skins keep that the same at every x.
+QImage ThumbBackground(const SkinSpec& s, int width);
 // Writes the skin folder below root; false with a message on stderr on failure.
 bool WriteSkin(const SkinSpec& s, const QString& root);
 // Writes PNG composites of what the player shows into dir.
