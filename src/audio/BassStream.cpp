@@ -86,8 +86,10 @@ void Stream::SetVolume(float volume) {
 
 bool Stream::Seek(std::uint64_t bytes) {
     if (!decoder_.Seekable()) return false;
-    const std::uint64_t exact = exactLength_.load(std::memory_order_acquire);
-    if (exact != kUnknown && bytes > exact) bytes = exact;
+    // Past the end means at the end: the exact length if known, else the container's.
+    std::uint64_t end = exactLength_.load(std::memory_order_acquire);
+    if (end == kUnknown) end = containerBytes_;
+    if (end != kUnknown && bytes > end) bytes = end;
     EnsureThread();
     std::unique_lock lk(mutex_);
     seekFrame_ = static_cast<std::int64_t>(bytes / frameBytes_);
@@ -145,6 +147,8 @@ void Stream::Run() {
             if (seekPending_ || quit_) continue;  // a seek decides anew where the end is
             exactLength_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
             decoderAtEnd_ = true;
+            if (ringCount_ == 0 && position_.load() == decodedFrames_ * frameBytes_)
+                ended_.store(true, std::memory_order_release);
             continue;
         }
         PushBlock(data, frames);

@@ -1,9 +1,12 @@
 #include "audio/BassTags.h"
 
+#include <taglib/apetag.h>
 #include <taglib/fileref.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/wavfile.h>
 #include <taglib/tag.h>
 #include <taglib/tstring.h>
 
@@ -110,18 +113,50 @@ int TagFieldFromFormat(const char* format) {
     return -1;
 }
 
+namespace {
+
+// Fills the fields still empty from one tag.
+void FillFrom(Tags& tags, const TagLib::Tag& tag) {
+    const TagLib::String values[TagCount] = {
+        tag.title(), tag.artist(), tag.album(), tag.genre(),
+        tag.year() ? TagLib::String::number(static_cast<int>(tag.year())) : TagLib::String(),
+        tag.comment()};
+    for (int i = 0; i < TagCount; ++i)
+        if (tags[i].empty()) tags[i] = ToUtf8(values[i]);
+}
+
+// TagLib hands an ID3v1.0 comment (one without a track number) over as
+// Latin-1 without asking the string handler. Text that is still one
+// character per byte is taken back to its bytes and read as code page 1251;
+// for text the handler already decoded this changes nothing.
+std::string Id3v1Comment(const TagLib::String& comment) {
+    for (auto c : comment)
+        if (c > 0xFF) return ToUtf8(comment);
+    return Cp1251ToUtf8(comment.stripWhiteSpace().to8Bit(false));
+}
+
+}  // namespace
+
 Tags ReadFileTags(const std::string& path) {
     InstallStringHandlers();
     Tags tags;
     TagLib::FileRef file(path.c_str(), false);
-    if (file.isNull() || !file.tag()) return tags;
-    const TagLib::Tag* tag = file.tag();
-    tags[TagTitle] = ToUtf8(tag->title());
-    tags[TagArtist] = ToUtf8(tag->artist());
-    tags[TagAlbum] = ToUtf8(tag->album());
-    tags[TagGenre] = ToUtf8(tag->genre());
-    if (tag->year() != 0) tags[TagYear] = std::to_string(tag->year());
-    tags[TagComment] = ToUtf8(tag->comment());
+    if (file.isNull()) return tags;
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file())) {
+        if (mpeg->hasID3v2Tag()) FillFrom(tags, *mpeg->ID3v2Tag());
+        if (mpeg->hasAPETag()) FillFrom(tags, *mpeg->APETag());
+        if (mpeg->hasID3v1Tag()) {
+            const bool commentEmpty = tags[TagComment].empty();
+            FillFrom(tags, *mpeg->ID3v1Tag());
+            if (commentEmpty) tags[TagComment] = Id3v1Comment(mpeg->ID3v1Tag()->comment());
+        }
+    } else if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file.file())) {
+        // A WAV file's main tag is its ID3v2 chunk; RIFF INFO stands beside it.
+        if (wav->hasID3v2Tag()) FillFrom(tags, *wav->ID3v2Tag());
+        if (wav->hasInfoTag()) FillFrom(tags, *wav->InfoTag());
+    } else if (file.tag()) {
+        FillFrom(tags, *file.tag());
+    }
     return tags;
 }
 

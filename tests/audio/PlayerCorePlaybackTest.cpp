@@ -7,20 +7,11 @@
 using namespace PlayerCore;
 using AudioTest::EngineTest;
 using AudioTest::Fixture;
+using AudioTest::WaitFor;
 
 namespace {
 
 QWORD Position() { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE); }
-
-bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 }  // namespace
 

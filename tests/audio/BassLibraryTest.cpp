@@ -1,0 +1,170 @@
+// The audio library's calls on their own: handles, failure values, sample
+// data, volume, seeking and the file size.
+#include "AudioTestSupport.h"
+
+#include <QFileInfo>
+#include <cstring>
+#include <vector>
+
+using AudioTest::EngineTest;
+using AudioTest::Fixture;
+using AudioTest::FixtureBytes;
+using AudioTest::WaitFor;
+
+class BassLibrary : public EngineTest {
+protected:
+    HSTREAM Open(const char* name) { return BASS_StreamCreateFile(0, FixtureBytes(name).constData(), 0, 0, 0); }
+    void TearDown() override {
+        for (HSTREAM h : opened_) BASS_StreamFree(h);
+        EngineTest::TearDown();
+    }
+    HSTREAM Track(HSTREAM h) {
+        opened_.push_back(h);
+        return h;
+    }
+    std::vector<HSTREAM> opened_;
+};
+
+TEST_F(BassLibrary, HandleZeroAndUnknownHandlesFailAlike) {
+    const HSTREAM freed = Open("tone.wav");
+    ASSERT_NE(freed, 0u);
+    ASSERT_TRUE(BASS_StreamFree(freed));
+    for (DWORD handle : {DWORD{0}, freed, DWORD{0xDEADBEEF}}) {
+        SCOPED_TRACE(handle);
+        EXPECT_EQ(BASS_ChannelGetLength(handle, BASS_POS_BYTE), BASS_ERROR_VALUE);
+        EXPECT_EQ(BASS_ChannelGetPosition(handle, BASS_POS_BYTE), BASS_ERROR_VALUE);
+        EXPECT_EQ(BASS_ChannelSeconds2Bytes(handle, 1.0), BASS_ERROR_VALUE);
+        EXPECT_LT(BASS_ChannelBytes2Seconds(handle, 1000), 0.0);
+        EXPECT_EQ(BASS_StreamGetFilePosition(handle, BASS_FILEPOS_END), BASS_ERROR_VALUE);
+        EXPECT_EQ(BASS_ChannelIsActive(handle), BASS_ACTIVE_STOPPED);
+        EXPECT_FALSE(BASS_ChannelPlay(handle, 0));
+        EXPECT_FALSE(BASS_ChannelPause(handle));
+        EXPECT_FALSE(BASS_ChannelStop(handle));
+        EXPECT_FALSE(BASS_ChannelSetAttribute(handle, BASS_ATTRIB_VOL, 0.5f));
+        EXPECT_FALSE(BASS_ChannelSetPosition(handle, 0, BASS_POS_BYTE));
+        EXPECT_FALSE(BASS_StreamFree(handle));
+        char buffer[2048];
+        EXPECT_EQ(BASS_ChannelGetData(handle, buffer, sizeof buffer), 0xFFFFFFFFu);
+        const char* tag = TAGS_Read(handle, "%TITL");
+        EXPECT_TRUE(tag == nullptr || *tag == '\0');
+        // A failed query leaves the caller's record as it was.
+        BASS_CHANNELINFO info;
+        info.freq = 12345;
+        info.chans = 7;
+        EXPECT_FALSE(BASS_ChannelGetInfo(handle, &info));
+        EXPECT_EQ(info.freq, 12345u);
+        EXPECT_EQ(info.chans, 7u);
+    }
+}
+
+TEST_F(BassLibrary, HandlesAreDistinctAndNeverZero) {
+    const HSTREAM a = Track(Open("tone.wav"));
+    const HSTREAM b = Track(Open("tone.wav"));
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(a, b);
+}
+
+TEST_F(BassLibrary, InfoLengthAndFileSizeAreInTheStreamsOwnFormat) {
+    const HSTREAM h = Track(Open("len2_5.wav"));
+    ASSERT_NE(h, 0u);
+    BASS_CHANNELINFO info;
+    ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+    EXPECT_EQ(info.freq, 8000u);
+    EXPECT_EQ(info.chans, 1u);
+    EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), 8000u * 2 * 5 / 2);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 0u);
+    EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(h, 16000), 1.0);
+    EXPECT_EQ(BASS_ChannelSeconds2Bytes(h, 1.5), 24000u);
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_END),
+              static_cast<QWORD>(QFileInfo(Fixture("len2_5.wav")).size()));
+    // Not played yet: stopped, and its position never moves on its own.
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+}
+
+TEST_F(BassLibrary, VolumeIsPerStreamAndClamped) {
+    const HSTREAM a = Track(Open("tone.wav"));
+    const HSTREAM b = Track(Open("tone.wav"));
+    struct Case { float set, expect; } cases[] = {{0.6f, 0.6f}, {1.5f, 1.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BASS_ChannelSetAttribute(a, BASS_ATTRIB_VOL, c.set));
+        float got = -1;
+        ASSERT_TRUE(BASS_ChannelGetAttribute(a, BASS_ATTRIB_VOL, &got));
+        EXPECT_FLOAT_EQ(got, c.expect) << c.set;
+    }
+    float other = -1;
+    ASSERT_TRUE(BASS_ChannelGetAttribute(b, BASS_ATTRIB_VOL, &other));
+    EXPECT_FLOAT_EQ(other, 1.0f);
+}
+
+// The data offered for the waveform is exactly the newest bytes handed to the
+// output, in the stream's format (here 44000 Hz mono 16-bit).
+TEST_F(BassLibrary, GetDataReturnsTheNewestBytesHandedToTheOutput) {
+    const QByteArray source = AudioTest::WavData("level_1k_half.wav");
+    ASSERT_GT(source.size(), 44000);
+    const HSTREAM h = Track(Open("level_1k_half.wav"));
+    ASSERT_NE(h, 0u);
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 0.0f);  // data is taken before the volume
+    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(h, BASS_POS_BYTE) > 8000; }, 2000));
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    QThread::msleep(60);
+    const QWORD pos = BASS_ChannelGetPosition(h, BASS_POS_BYTE);
+    char data[2048];
+    ASSERT_EQ(BASS_ChannelGetData(h, data, sizeof data), 2048u);
+    ASSERT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), pos);
+    EXPECT_EQ(std::memcmp(data, source.constData() + pos - 2048, 2048), 0);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_PAUSED);
+}
+
+TEST_F(BassLibrary, SeekingPastTheEndEndsTheStream) {
+    const HSTREAM h = Track(Open("len2_5.wav"));
+    ASSERT_NE(h, 0u);
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 0.0f);
+    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    BASS_ChannelSetPosition(h, BASS_ChannelSeconds2Bytes(h, 10.0), BASS_POS_BYTE);
+    ASSERT_TRUE(WaitFor([&] {
+        return BASS_ChannelGetPosition(h, BASS_POS_BYTE) == BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    }, 2000));
+    EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), 40000u);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+}
+
+TEST_F(BassLibrary, SeekBackAfterTheEndPlaysAgainToTheSameEnd) {
+    const HSTREAM h = Track(Open("len2_5.wav"));
+    ASSERT_NE(h, 0u);
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 0.0f);
+    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 36000, BASS_POS_BYTE));
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(h) == BASS_ACTIVE_STOPPED; }, 2000));
+    const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    EXPECT_EQ(length, 40000u);
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 38000, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 38000u);
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(h, BASS_POS_BYTE) == length; }, 2000));
+}
+
+TEST_F(BassLibrary, FreeAndInitStartTheLibraryAfresh) {
+    const HSTREAM before = Open("tone.wav");
+    ASSERT_NE(before, 0u);
+    EXPECT_FALSE(BASS_Init(-1, 44000, BASS_DEVICE_CPSPEAKERS, nullptr, nullptr));  // already started
+    EXPECT_TRUE(BASS_Free());
+    // Without a device nothing opens, and the old stream is gone.
+    EXPECT_EQ(BASS_GetDeviceRate(), 0u);
+    EXPECT_EQ(Open("tone.wav"), 0u);
+    EXPECT_EQ(BASS_ChannelGetPosition(before, BASS_POS_BYTE), BASS_ERROR_VALUE);
+    ASSERT_TRUE(BASS_Init(-1, 44000, BASS_DEVICE_CPSPEAKERS, nullptr, nullptr));
+    EXPECT_EQ(BASS_GetDeviceRate(), 44000u);
+    EXPECT_NE(Track(Open("tone.wav")), 0u);
+}
+
+TEST_F(BassLibrary, OnlyWholeFilesAndHttpAddressesOpen) {
+    const QByteArray path = FixtureBytes("tone.wav");
+    EXPECT_EQ(BASS_StreamCreateFile(1, path.constData(), 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_StreamCreateFile(0, path.constData(), 100, 0, 0), 0u);
+    EXPECT_EQ(BASS_StreamCreateFile(0, nullptr, 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_StreamCreateFile(0, "", 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_StreamCreateURL(nullptr, 0, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(BASS_StreamCreateURL(("file://" + path).constData(), 0, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(BASS_StreamCreateURL(path.constData(), 0, 0, nullptr, nullptr), 0u);
+}
