@@ -36,12 +36,15 @@ namespace {
 using SkinFields::Number;
 
 // The component of the main window that a name field addresses: a direct
-// child of the wanted kind whose name matches without regard to case.
+// child of the wanted kind whose name matches without regard to case. The
+// controls carry no meta-object of their own, so the kind is checked with
+// dynamic_cast (findChildren<T> would take any widget for one).
 template <class T>
 T* FindComponent(QWidget* form, const QString& name, const char* kind) {
-    const auto children = form->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
-    for (T* child : children)
-        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0) return child;
+    const auto children = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            if (T* component = dynamic_cast<T*>(child)) return component;
     throw AppError(QStringLiteral("'%1' names no %2 of the main window").arg(name, QLatin1String(kind)));
 }
 

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWindow>
+
+#include "SkinFormFixture.h"
+#include "app/SonvaraTimer.h"
+#include "skin/SkinBars.h"
+#include "skin/WindowMove.h"
+
+using namespace SkinTest;
+
+TEST(SkinBarsMath, ThumbFillAndPercent) {
+    struct Thumb {
+        int percent, x;
+    } thumbs[] = {{-5, 1}, {0, 1}, {1, 1}, {50, 94}, {99, 187}, {100, 189}, {150, 189}};
+    for (const auto& t : thumbs) EXPECT_EQ(SkinBars::SeekThumbX(200, 10, t.percent), t.x) << t.percent;
+
+    struct Fill {
+        int width, level, filled;
+    } fills[] = {{49, 60, 29}, {49, 0, 0}, {49, 2, 0}, {49, 3, 1}, {49, 100, 49}, {49, 200, 49},
+                 {200, 0, 2}, {200, 1, 2}};
+    for (const auto& f : fills) EXPECT_EQ(SkinBars::VolumeFillWidth(f.width, f.level), f.filled) << f.level;
+
+    struct Pointer {
+        int x, width, percent;
+    } pointers[] = {{1, 8, 12}, {3, 8, 38}, {0, 8, 0}, {4, 8, 50}, {8, 8, 100}, {-8, 8, -100},
+                    {1000, 200, 500}, {5, 0, 0}};
+    for (const auto& p : pointers) EXPECT_EQ(SkinBars::PercentFromPointer(p.x, p.width), p.percent) << p.x;
+
+    struct Seek {
+        int percent, seconds, position;
+    } seeks[] = {{50, 5, 2}, {50, 3, 2}, {50, 7, 4}, {100, 5, 5}, {0, 5, 0}, {33, 10, 3},
+                 {100, 2147483647, 2147483647}};
+    for (const auto& s : seeks) EXPECT_EQ(SkinBars::SeekPosition(s.percent, s.seconds), s.position) << s.percent;
+}
+
+namespace {
+
+// The first column of the bar's picture that shows colour c at mid height; -1 if none.
+int FirstColumn(const QImage& img, const QColor& c) {
+    for (int x = 0; x < img.width(); ++x)
+        if (Near(img.pixel(x, img.height() / 2), c)) return x;
+    return -1;
+}
+
+int CountColumns(const QImage& img, const QColor& c) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x)
+        if (Near(img.pixel(x, img.height() / 2), c)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(SkinForm, SeekBarDrawsTheThumbOverTheFace) {
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    const QImage& pic = form->TRACKBAR_SONG->Picture;
+    struct Case {
+        int percent;
+        bool dragging;
+        int x;
+    } cases[] = {{0, false, 1}, {1, false, 1}, {50, false, 94}, {100, false, 189}, {50, true, 94}};
+    for (const auto& c : cases) {
+        form->DrawSeekBar(c.percent, c.dragging);
+        const QColor thumb = c.dragging ? kDragThumb : kThumb;
+        EXPECT_EQ(FirstColumn(pic, thumb), c.x) << c.percent;
+        EXPECT_EQ(CountColumns(pic, thumb), 10) << c.percent;
+        EXPECT_EQ(CountColumns(pic, kMain), 190) << c.percent;  // the rest is the face
+    }
+}
+
+TEST_F(SkinForm, VolumeBarFillsFromTheLeft) {
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    const QImage& pic = form->PROGRESS_VOLUME->Picture;
+    struct Case {
+        int level, filled;
+    } cases[] = {{60, 29}, {0, 0}, {2, 0}, {100, 49}, {50, 24}};
+    for (const auto& c : cases) {
+        form->DrawVolumeBar(c.level);
+        EXPECT_EQ(CountColumns(pic, kDown), c.filled) << c.level;
+        if (c.filled > 0) {
+            EXPECT_EQ(FirstColumn(pic, kDown), 0) << c.level;
+        }
+        EXPECT_EQ(CountColumns(pic, kMain), 49 - c.filled) << c.level;
+    }
+}
+
+TEST_F(SkinForm, SeekBarMouseDragsAndReleases) {
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    form->TRACKBAR_SONG->setEnabled(true);
+    form->TrackSeconds = 5;
+    form->Timer3->SetEnabled(true);
+    auto* bar = form->TRACKBAR_SONG;
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 4));
+    EXPECT_TRUE(form->SeekDragging);
+    EXPECT_FALSE(form->Timer3->Enabled());
+    EXPECT_EQ(form->SeekPercent, 50);
+    EXPECT_EQ(FirstColumn(bar->Picture, kDragThumb), 94);
+
+    QTest::mouseMove(bar, QPoint(5000, 4));
+    EXPECT_EQ(form->SeekPercent, 100);
+    QTest::mouseMove(bar, QPoint(-5000, 4));
+    EXPECT_EQ(form->SeekPercent, 0);
+    QTest::mouseMove(bar, QPoint(100, 4));
+    EXPECT_EQ(form->SeekPercent, 50);
+
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(100, 4));
+    EXPECT_FALSE(form->SeekDragging);
+    EXPECT_TRUE(form->Timer3->Enabled());
+    EXPECT_EQ(FirstColumn(bar->Picture, kThumb), 94);
+    form->Timer3->SetEnabled(false);
+
+    // A press at the very left edge gives 0, drawn at the 1 % place.
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(0, 4));
+    EXPECT_EQ(form->SeekPercent, 0);
+    EXPECT_EQ(FirstColumn(bar->Picture, kDragThumb), 1);
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(0, 4));
+    form->Timer3->SetEnabled(false);
+
+    // Moves without a press do nothing.
+    form->SeekPercent = 33;
+    form->TRACKBAR_SONGMouseMove(Qt::NoButton, {}, 150, 4);
+    EXPECT_EQ(form->SeekPercent, 33);
+}
+
+TEST_F(SkinForm, VolumeBarChangesOnlyWhileDragging) {
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    auto* bar = form->PROGRESS_VOLUME;
+    form->VolumeLevel = 60;
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 4));
+    EXPECT_TRUE(form->VolumeDragging);
+    EXPECT_EQ(form->VolumeLevel, 60);  // a press alone changes nothing
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 4));
+    EXPECT_FALSE(form->VolumeDragging);
+    EXPECT_EQ(form->VolumeLevel, 60);
+    EXPECT_EQ(CountColumns(bar->Picture, kDown), 29);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 4));
+    QTest::mouseMove(bar, QPoint(49, 4));
+    EXPECT_EQ(form->VolumeLevel, 100);
+    QTest::mouseMove(bar, QPoint(-100, 4));
+    EXPECT_EQ(form->VolumeLevel, 0);
+    QTest::mouseMove(bar, QPoint(1000, 4));
+    EXPECT_EQ(form->VolumeLevel, 100);
+    QTest::mouseMove(bar, QPoint(12, 4));
+    EXPECT_EQ(form->VolumeLevel, 24);  // 12 / 49 = 24.49 %
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(12, 4));
+    EXPECT_EQ(CountColumns(bar->Picture, kDown), 11);
+
+    form->PROGRESS_VOLUMEMouseMove(Qt::NoButton, {}, 40, 4);
+    EXPECT_EQ(form->VolumeLevel, 24);
+}
+
+TEST_F(SkinForm, DisabledBarLetsThePressReachTheFace) {
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QPoint onSeek = form->TRACKBAR_SONG->geometry().center();
+    const QPoint onVolume = form->PROGRESS_VOLUME->geometry().center();
+    struct Case {
+        TPictureControl* bar;
+        QPoint at;
+        bool enabled;
+        bool moves;
+    } cases[] = {
+        {form->TRACKBAR_SONG, onSeek, false, true},
+        {form->TRACKBAR_SONG, onSeek, true, false},
+        {form->PROGRESS_VOLUME, onVolume, false, true},
+        {form->PROGRESS_VOLUME, onVolume, true, false},
+    };
+    QWindow* window = form->windowHandle();
+    for (const auto& c : cases) {
+        c.bar->setEnabled(c.enabled);
+        form->SeekDragging = form->VolumeDragging = false;
+        const int before = WindowMove::Requests();
+        QTest::mousePress(window, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(WindowMove::Requests() - before, c.moves ? 1 : 0) << c.bar->objectName().toStdString();
+        EXPECT_EQ(form->SeekDragging || form->VolumeDragging, !c.moves);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, c.at);
+    }
+    form->Timer3->SetEnabled(false);
+
+    // The face itself moves the window, with any button but the right one;
+    // buttons and labels take their press.
+    struct Press {
+        QPoint at;
+        Qt::MouseButton button;
+        bool moves;
+    } presses[] = {
+        {QPoint(390, 290), Qt::LeftButton, true},
+        {QPoint(390, 290), Qt::MiddleButton, true},
+        {QPoint(390, 290), Qt::RightButton, false},
+        {form->BUTTON_STOP->geometry().center(), Qt::LeftButton, false},
+        {form->Total_Time->geometry().center(), Qt::LeftButton, false},
+    };
+    for (const auto& p : presses) {
+        const int before = WindowMove::Requests();
+        QTest::mousePress(window, p.button, {}, p.at);
+        QTest::mouseRelease(window, p.button, {}, QPoint(399, 299));
+        EXPECT_EQ(WindowMove::Requests() - before, p.moves ? 1 : 0) << p.at.x() << "," << p.at.y() << " " << p.button;
+    }
+}
+
+TEST_F(SkinForm, CollapseAndExpandKeepCornerAndOutline) {
+    SkinBuilder b;
+    b.Set("PLAYLISTPANEL", "1", "0,140");
+    const QString folder = MakeSkin("a", b);
+    ASSERT_EQ(Load(folder), "");
+    form->move(30, 40);
+    const QPoint corner = form->pos();
+    const QRegion outline = form->mask();
+    ASSERT_FALSE(outline.isEmpty());
+    ASSERT_EQ(form->BUTTON_PLAYLIST->Tag, 1);
+
+    form->BUTTON_PLAYLISTClick();
+    EXPECT_EQ(form->size(), QSize(400, 140));
+    EXPECT_EQ(form->BUTTON_PLAYLIST->Tag, 0);
+    EXPECT_EQ(form->pos(), corner);
+    EXPECT_EQ(form->mask(), outline);
+    EXPECT_EQ(form->PLAY_LIST->geometry(), QRect(22, 150, 300, 100));  // untouched
+
+    form->BUTTON_PLAYLISTClick();
+    EXPECT_EQ(form->size(), QSize(400, 300));
+    EXPECT_EQ(form->BUTTON_PLAYLIST->Tag, 1);
+    EXPECT_EQ(form->pos(), corner);
+    EXPECT_EQ(form->mask(), outline);
+
+    // The button's own click does the same.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(form->BUTTON_PLAYLIST, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(form->size(), QSize(400, 140));
+}
