@@ -220,6 +220,7 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     p.setBrush(Qt::black);
     p.drawRect(QRectF(s.vis).adjusted(-0.5, -0.5, 0.5, 0.5));
 
+    PaintUnlitIndicators(p, s, QColor(52, 50, 36));
     PaintSeekGroove(p, s.seek);
     PaintVolume(p, s.volume, face == Face::Down);
 
@@ -276,7 +277,7 @@ SkinSpec MakeGraphiteSkin() {
     const int col = 242;
     s.labels = {
         {"Curent_Time", {134, 57}, mono, 18, bright, kBold, "000:00", "-000:00", {}},
-        {"Total_Time", {136, 88}, mono, 8, dim, kPlain, "000:00", "-000:00", {}},
+        {"Total_Time", {136, 88}, mono, 8, dim, kBold, "000:00", "-000:00", {}},
         {"File_BitRate", {col, 60}, sans, 8, dim, kPlain, "000 kbps", "0000 kbps", {}},
         {"File_FreqRate", {col + 72, 60}, sans, 8, dim, kPlain, "00000 Hz", "000000 Hz", {}},
         {"Channel_Mode", {col, 75}, sans, 8, dim, kPlain, "Stereo", "Stereo", {}},
@@ -286,6 +287,9 @@ SkinSpec MakeGraphiteSkin() {
         {"Opt_Shuffle", {col + 80, 92}, sans, 7, amber, kBold, "Shuffle", "Shuffle", {}},
         {"List_Count", {272, 182}, sans, 8, dim, kPlain, "[999999/999999]", "[999999/999999]", {}},
     };
+    // the time display's font travels with the skin, with its licence
+    s.shippedFiles = {{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Bold.ttf"},
+                      {"/usr/share/doc/fonts-dejavu-core/copyright", "DejaVuSansMono-Bold.LICENSE.txt"}};
     s.paintFace = [sp = s](QPainter& p, Face f) { PaintFace(p, f, sp); };
     s.paintThumb = [sp = s](bool dragging) { return PaintThumb(sp, dragging); };
     return s;

@@ -131,9 +131,13 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawPath(body);
-    p.setPen(QPen(QColor(112, 108, 100), 1));
+    // the dark edge lies wholly inside the outline, so the window's cut keeps it whole
+    p.save();
+    p.setClipPath(body);
+    p.setPen(QPen(QColor(112, 108, 100), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(body);
+    p.restore();
     // the body's bevel, traced one pixel inside the outline
     {
         QPainterPath inner = RoundedRect(kBody.adjusted(1, 1, -1, -1), 21)
@@ -168,6 +172,7 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     p.setBrush(Qt::black);
     p.drawRect(QRectF(s.vis).adjusted(-0.5, -0.5, 0.5, 0.5));
 
+    PaintUnlitIndicators(p, s, QColor(184, 190, 166));
     // seek groove
     const QRectF groove(s.seek.x() + 2, s.seek.center().y() - 1.5, s.seek.width() - 4, 4);
     Well(p, groove, 2, QColor(170, 164, 154), QColor(206, 201, 192), kGrooveShade);

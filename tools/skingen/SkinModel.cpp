@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextStream>
@@ -245,11 +244,11 @@ bool WriteSkin(const SkinSpec& s, const QString& root) {
     ok = ok && Save(s.paintThumb(false), dir + "thumb.jpg", "JPG", 95);
     ok = ok && Save(s.paintThumb(true), dir + "thumbdrag.jpg", "JPG", 95);
     ok = ok && WriteText(dir + "skin.ini", IniLines(s));
-    for (const QString& file : s.shippedFiles) {
-        const QString target = dir + QFileInfo(file).fileName();
+    for (const SkinSpec::Shipped& file : s.shippedFiles) {
+        const QString target = dir + file.name;
         QFile::remove(target);
-        if (!QFile::copy(file, target)) {
-            std::fprintf(stderr, "skingen: cannot copy %s\n", qPrintable(file));
+        if (!QFile::copy(file.source, target)) {
+            std::fprintf(stderr, "skingen: cannot copy %s\n", qPrintable(file.source));
             ok = false;
         }
     }
@@ -356,4 +355,13 @@ void Well(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor bottom,
     p.setBrush(g);
     p.drawPath(path);
     Inset(p, path, r, shade.innerDark, shade.innerLight);
+}
+
+void PaintUnlitIndicators(QPainter& p, const SkinSpec& s, QColor unlit) {
+    for (const LabelSpec& l : s.labels) {
+        if (!l.name.startsWith("Opt_")) continue;
+        p.setFont(LabelFont(l));
+        p.setPen(unlit);
+        p.drawText(QRect(l.pos, QSize(200, 40)), Qt::AlignLeft | Qt::AlignTop, l.caption);
+    }
 }

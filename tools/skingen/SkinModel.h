@@ -55,7 +55,11 @@ struct SkinSpec {
     QRect vis;
     QList<LabelSpec> labels;
     QColor outsideColor = Qt::black;  // face pixels outside the outline
-    QStringList shippedFiles;  // absolute paths copied into the skin folder
+    struct Shipped {
+        QString source;  // an absolute path
+        QString name;    // its name in the skin folder
+    };
+    QList<Shipped> shippedFiles;  // fonts and their licences
     std::function<void(QPainter&, Face)> paintFace;
     std::function<QImage(bool dragging)> paintThumb;
 };
@@ -82,6 +86,9 @@ void Bevel(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor l
 void Inset(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor dark, QColor light,
            qreal width = 1.0);
 QColor WithAlpha(QColor c, int alpha);
+// The mode indicators printed faintly on the face, so that an indicator the
+// player shows looks like a lamp that comes on.
+void PaintUnlitIndicators(QPainter& p, const SkinSpec& s, QColor unlit);
 // The shading of a panel sunk into the face.
 struct WellShade {
     QColor rimDark, rimLight;    // the face round the panel
