@@ -1,0 +1,92 @@
+// What reaches the output, recorded by SDL's disk driver: the stream's volume
+// scales the samples, and volume 0 is silence while the position goes on.
+#include "AudioTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+
+using namespace PlayerCore;
+using AudioTest::Fixture;
+using AudioTest::WaitFor;
+
+namespace {
+
+int PeakOf(const qint16* samples, qsizetype count) {
+    int peak = 0;
+    for (qsizetype i = 0; i < count; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+    return peak;
+}
+
+}  // namespace
+
+class BassDiskOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        output_ = dir_.filePath("out.raw");
+        oldDriver_ = qgetenv("SDL_AUDIODRIVER");
+        // The driver and its file are read when the library starts.
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output_));
+        EngineInit(-1, nullptr);
+        ASSERT_EQ(BASS_GetDeviceRate(), 44000u);
+    }
+    void TearDown() override {
+        FreeStream();
+        BASS_Free();
+        qputenv("SDL_AUDIODRIVER", oldDriver_);
+        qunsetenv("SDL_DISKAUDIOFILE");
+        EngineInit(-1, nullptr);
+    }
+    // Stops the device (which closes its file) and returns what it wrote,
+    // interleaved stereo 16-bit at 44000 Hz.
+    QByteArray Recorded() {
+        FreeStream();
+        BASS_Free();
+        QFile f(output_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+    QString output_;
+    QByteArray oldDriver_;
+};
+
+TEST_F(BassDiskOutput, VolumeScalesTheLevelAndZeroIsSilenceWhileThePositionGrows) {
+    const QByteArray source = AudioTest::WavData("level_1k_half.wav");
+    const int sourcePeak = PeakOf(reinterpret_cast<const qint16*>(source.constData()), source.size() / 2);
+    ASSERT_GT(sourcePeak, 16000);
+
+    OpenStream(Fixture("level_1k_half.wav"));
+    ASSERT_NE(CurrentStream, 0u);
+    SetVolume(60);
+    PlayStream();
+    // One second of the tone (44000 mono frames of 2 bytes).
+    ASSERT_TRUE(WaitFor([] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) >= 88000; }, 3000));
+    SetVolume(0);
+    const QWORD silencedAt = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
+    QThread::msleep(500);
+    const QWORD later = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
+    EXPECT_GT(later, silencedAt + 88000 / 4);  // volume 0 does not pause
+    EXPECT_EQ(BASS_ChannelIsActive(CurrentStream), BASS_ACTIVE_PLAYING);
+
+    const QByteArray out = Recorded();
+    const auto* samples = reinterpret_cast<const qint16*>(out.constData());
+    const qsizetype count = out.size() / 2;
+    ASSERT_GT(count, 44000 * 2);
+    // The loudest output is the tone at 0.6 of its level, on both channels.
+    EXPECT_NEAR(PeakOf(samples, count), 0.6 * sourcePeak, 2.0);
+    // Left and right carry the same mono signal.
+    for (qsizetype i = 0; i + 1 < count; i += 2) ASSERT_EQ(samples[i], samples[i + 1]) << i;
+    // The last recorded stretch, well after the volume went to 0, is silent.
+    const qsizetype tail = 44000 / 5 * 2;  // 0.2 s of stereo samples
+    EXPECT_EQ(PeakOf(samples + count - tail, tail), 0);
+    // The tone did play at that level for about a second: a sine at 0.6 of
+    // 16384 stays above 9000 for a quarter of the time, some 23000 samples a
+    // second in stereo.
+    qsizetype loud = 0;
+    for (qsizetype i = 0; i < count; ++i) loud += std::abs(int(samples[i])) > 9000;
+    EXPECT_GT(loud, 15000);
+}
