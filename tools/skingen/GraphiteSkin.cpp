@@ -201,6 +201,15 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     p.setBrush(QColor(90, 220, 245));
     p.drawEllipse(QPointF(16.5, 17.5), 2.2, 2.2);
 
+    // ridges between the name and the window keys: a place to grab the window
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 13.5 + i * 4;
+        p.setPen(QPen(QColor(0, 0, 0, 120), 1));
+        p.drawLine(QPointF(118, y), QPointF(308, y));
+        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        p.drawLine(QPointF(118, y + 1), QPointF(308, y + 1));
+    }
+
     // the display
     PaintWell(p, kDisplay, 6, QColor(9, 18, 22), QColor(13, 28, 33));
     {
@@ -227,6 +236,14 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     // playlist module: count well and the frame round the box
     PaintWell(p, kCountWell, 4, QColor(9, 18, 22), QColor(13, 28, 33));
     PaintWell(p, kListFrame, 3, QColor(0, 0, 0), QColor(0, 0, 0));
+
+    // engraved marks between the playlist key groups
+    for (qreal x : {77.5, 141.5}) {
+        p.setPen(QPen(QColor(0, 0, 0, 140), 1));
+        p.drawLine(QPointF(x, 181), QPointF(x, 198));
+        p.setPen(QPen(QColor(255, 255, 255, 34), 1));
+        p.drawLine(QPointF(x + 1, 181), QPointF(x + 1, 198));
+    }
 
     for (const ButtonSpec& k : Keys()) PaintKey(p, k, face);
 }
