@@ -109,9 +109,12 @@ void WriteM3U(const QString& path) {
     // The new text goes to a temporary file beside the old one and replaces
     // it by a rename, so a crash, a kill or a full disk never leaves a
     // truncated playlist.
+    // Unbuffered: a failure of a buffered flush would not stop the commit,
+    // and a truncated file would replace the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;  // cannot be created: silently nothing
-    if (file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;  // cannot be created: silently nothing
+    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError ||
+        !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw AppError(QStringLiteral("Ошибка ввода/вывода при записи файла \"%1\" (%2)").arg(path, reason));

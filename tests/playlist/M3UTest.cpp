@@ -1,0 +1,209 @@
+// M3U playlist files: the exact bytes written, what the reader makes of
+// every kind of line, and a save that fails halfway.
+#include <QDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "ModelTestFixture.h"
+#include "TestSupport.h"
+#include "app/AppError.h"
+#include "app/TForm1.h"
+#include "playlist/PlayListBox.h"
+#include "skin/SkinLabel.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+const QByteArray kTwoEntries =
+    "#EXTM3U\r\n"
+    "#EXTINF:0,Song A\r\n"
+    "/music/a.mp3\r\n"
+    "#EXTINF:0,b.mp3\r\n"
+    "http://radio.example/b.mp3\r\n";
+}
+
+TEST_F(PlaylistModelTest, WriteGivesTheHeaderAndTwoLinesPerEntryWithCrLf) {
+    const QString path = dir.filePath("out.m3u");
+    WriteM3U(path);
+    EXPECT_EQ(ReadFile(path), QByteArray("#EXTM3U\r\n"));
+
+    Fill({{"/music/a.mp3", "Song A"}, {"http://radio.example/b.mp3", "b.mp3"}});
+    WriteM3U(path);
+    EXPECT_EQ(ReadFile(path), kTwoEntries);
+
+    // Text goes out as UTF-8 without a byte-order mark.
+    ClearEntries();
+    Fill({{QStringLiteral("/музыка/песня.mp3"), QStringLiteral("Кино - Звезда")}});
+    WriteM3U(path);
+    EXPECT_EQ(ReadFile(path), QByteArray("#EXTM3U\r\n#EXTINF:0,") + QStringLiteral("Кино - Звезда").toUtf8() +
+                                  "\r\n" + QStringLiteral("/музыка/песня.mp3").toUtf8() + "\r\n");
+}
+
+TEST_F(PlaylistModelTest, ReadingWhatWasWrittenGivesTheSameEntries) {
+    const QList<std::pair<QString, QString>> entries = {
+        {"/music/a.mp3", "Song A"},
+        {"http://radio.example/b.mp3", "b.mp3"},
+        {QStringLiteral("/музыка/в.mp3"), QStringLiteral("Title, with, commas")},
+        {"/music/d.mp3", ""},
+    };
+    Fill(entries);
+    const QString path = dir.filePath("round.m3u");
+    WriteM3U(path);
+    Fill({{"/left/over.mp3", "left over"}});
+    ReadM3U(path, true);
+    QStringList locations, titles;
+    for (const auto& [l, t] : entries) locations << l, titles << t;
+    EXPECT_EQ(PlaylistLocations, locations);
+    EXPECT_EQ(PlaylistTitles, titles);
+}
+
+TEST_F(PlaylistModelTest, ReaderTakesEveryKindOfLine) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList locations;
+        QStringList titles;
+    } cases[] = {
+        {"written file", kTwoEntries, {"/music/a.mp3", "http://radio.example/b.mp3"}, {"Song A", "b.mp3"}},
+        {"no header, locations only", "a.mp3\r\nsub/b.mp3\r\n/abs/c.mp3",
+         {"/lists/a.mp3", "/lists/sub/b.mp3", "/abs/c.mp3"}, {"a.mp3", "b.mp3", "c.mp3"}},
+        {"EXTINF without a comma", "#EXTINF:0\r\n/a.mp3\r\n", {"/a.mp3"}, {""}},
+        {"commas in the title", "#EXTINF:0,A, B,, C\r\n/a.mp3\r\n", {"/a.mp3"}, {"A, B,, C"}},
+        {"tag letter case and a length", "#extm3u\r\n#extinf:123,Title\r\n/a.mp3\r\n#ExtInf:-1,T2\r\n/b.mp3\r\n",
+         {"/a.mp3", "/b.mp3"}, {"Title", "T2"}},
+        {"relative locations get the playlist's folder",
+         "music/a.mp3\r\n../up.mp3\r\nC:\\Music\\w.mp3\r\nC:/x.mp3\r\n",
+         {"/lists/music/a.mp3", "/lists/../up.mp3", "/lists/C:\\Music\\w.mp3", "/lists/C:/x.mp3"},
+         {"a.mp3", "up.mp3", "C:\\Music\\w.mp3", "x.mp3"}},
+        {"a path beginning with / is absolute", "//server/share/a.mp3\r\n", {"//server/share/a.mp3"}, {"a.mp3"}},
+        {"http in any letter case stays", "HTTP://Host/Live\r\nhTtP://h/x.mp3\r\nhttps://h/y.mp3\r\n",
+         {"HTTP://Host/Live", "hTtP://h/x.mp3", "/lists/https://h/y.mp3"}, {"Live", "x.mp3", "y.mp3"}},
+        {"empty and blank lines are skipped", "\r\n/a.mp3\r\n\r\n   \t\r\n\n\n/b.mp3\r\n", {"/a.mp3", "/b.mp3"},
+         {"a.mp3", "b.mp3"}},
+        {"lines are trimmed", " \t/a.mp3 \x01\r\n  #EXTINF:0,  Spaced  \t\r\n\t/b.mp3", {"/a.mp3", "/b.mp3"},
+         {"a.mp3", "  Spaced"}},
+        {"comments are skipped, the title waits", "#EXTINF:0,T\r\n# a comment\r\n#EXTVLCOPT:x\r\n/a.mp3\r\n",
+         {"/a.mp3"}, {"T"}},
+        {"a dangling title is dropped", "#EXTINF:0,Lost\r\n#EXTINF:0,B\r\n/b.mp3\r\n#EXTINF:0,End\r\n",
+         {"/b.mp3"}, {"B"}},
+        {"CR, LF and CR LF end lines", "/a.mp3\r/b.mp3\n/c.mp3\r\n/d.mp3\n\r/e.mp3",
+         {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3", "/e.mp3"}, {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}},
+        {"0x1A ends the text", "/a.mp3\r\n/b\x1A.mp3\r\n/c.mp3\r\n", {"/a.mp3", "/b"}, {"a.mp3", "b"}},
+        {"the title comes from the line as written", "sub/dir/c.mp3\r\n", {"/lists/sub/dir/c.mp3"}, {"c.mp3"}},
+        {"UTF-8 text", QStringLiteral("#EXTINF:0,Песня\r\nпапка/трек.mp3\r\n").toUtf8(),
+         {QStringLiteral("/lists/папка/трек.mp3")}, {QStringLiteral("Песня")}},
+        {"only a header", "#EXTM3U\r\n", {}, {}},
+        {"nothing", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearEntries();
+        ParseM3U(c.text, "/lists/x.m3u");
+        EXPECT_EQ(PlaylistLocations, c.locations);
+        EXPECT_EQ(PlaylistTitles, c.titles);
+    }
+}
+
+TEST_F(PlaylistModelTest, ReadAppendsOrReplacesAndIgnoresMissingFiles) {
+    const QString path = WriteFile("list.m3u", "#EXTM3U\r\n#EXTINF:0,New\r\nnew.mp3\r\n");
+    Fill({{"/old.mp3", "old"}});
+    ReadM3U(path, false);
+    EXPECT_EQ(PlaylistLocations, QStringList({"/old.mp3", dir.path() + "/new.mp3"}));
+    EXPECT_EQ(PlaylistTitles, QStringList({"old", "New"}));
+
+    ReadM3U(dir.filePath("missing.m3u"), false);
+    EXPECT_EQ(PlaylistLocations.size(), 2);
+    ReadM3U(dir.filePath("missing.m3u"), true);
+    EXPECT_TRUE(PlaylistLocations.isEmpty());
+    EXPECT_TRUE(PlaylistTitles.isEmpty());
+
+    // A folder of that name is no playlist either.
+    Fill({{"/kept.mp3", "kept"}});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.m3u"));
+    ReadM3U(dir.filePath("folder.m3u"), false);
+    EXPECT_EQ(PlaylistLocations, QStringList({"/kept.mp3"}));
+}
+
+TEST_F(PlaylistModelTest, FailedSaveKeepsTheOldFileAndReportsTheError) {
+    const QString path = WriteFile("keep.m3u", kTwoEntries);
+    for (int i = 0; i < 200; ++i) Fill({{QString("/music/long/path/track%1.mp3").arg(i), QString("Title %1").arg(i)}});
+
+    // A file-size limit makes the write fail the way a full disk does.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        WriteM3U(path);
+    } catch (const AppError& e) {
+        message = e.text();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_EQ(ReadFile(path), kTwoEntries);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.m3u"}));
+
+    // A file that cannot be created is left alone without a message.
+    EXPECT_NO_THROW(WriteM3U(dir.filePath("no/such/folder/x.m3u")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("no/such/folder/x.m3u")));
+}
+
+class PlaylistFileHandlersTest : public PlaylistModelTest {
+protected:
+    TestSupport::ProgramFolder prog;
+    QuietDialogs quiet;
+    TForm1 form{{}, prog.Path()};
+    QList<UiDialogs::FileDialog> asked;
+
+    void Answer(const QStringList& files) {
+        UiDialogs::Responder r = QuietResponder();
+        r.file = [this, files](const UiDialogs::FileDialog& d) {
+            asked << d;
+            return files;
+        };
+        UiDialogs::SetResponder(r);
+    }
+};
+
+TEST_F(PlaylistFileHandlersTest, LoadButtonReplacesTheListAndSelectsTheFirstLine) {
+    const QString path = WriteFile("mine.m3u", kTwoEntries);
+    Fill({{"/a.mp3", "a"}, {"/b.mp3", "b"}, {"/c.mp3", "c"}});
+    CurrentIndex = 2;
+    Answer({path});
+    form.BUTTON_LOADClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].kind, UiDialogs::FileDialog::Kind::Open);
+    EXPECT_EQ(asked[0].filter, "Winamp Play List|*.m3u*");
+    EXPECT_TRUE(asked[0].fileMustExist);
+    EXPECT_EQ(PlaylistLocations, QStringList({"/music/a.mp3", "http://radio.example/b.mp3"}));
+    EXPECT_EQ(CurrentIndex, 0);
+    EXPECT_EQ(form.PLAY_LIST->count(), 2);
+    EXPECT_EQ(form.PLAY_LIST->currentRow(), 0);
+    EXPECT_EQ(form.List_Count->text(), "[1/2]");
+
+    // Cancelled: nothing changes.
+    CurrentIndex = 1;
+    Answer({});
+    form.BUTTON_LOADClick();
+    EXPECT_EQ(CurrentIndex, 1);
+    EXPECT_EQ(PlaylistLocations.size(), 2);
+}
+
+TEST_F(PlaylistFileHandlersTest, SaveButtonWritesTheChosenFile) {
+    Fill({{"/music/a.mp3", "Song A"}, {"http://radio.example/b.mp3", "b.mp3"}});
+    const QString path = dir.filePath("New.M3U");
+    Answer({path});
+    form.BUTTON_SAVEClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].kind, UiDialogs::FileDialog::Kind::Save);
+    EXPECT_EQ(asked[0].filter, "Winamp Play List|*.M3U*");
+    EXPECT_EQ(asked[0].defaultSuffix, "M3U");
+    EXPECT_EQ(asked[0].initialName, "New");
+    EXPECT_TRUE(asked[0].confirmOverwrite);
+    EXPECT_EQ(ReadFile(path), kTwoEntries);
+}

@@ -1,0 +1,315 @@
+// The playlist model: list operations, lookups, title fitting, shuffling and
+// the rebuild of the box and the count label.
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMetaObject>
+#include <QThread>
+#include <climits>
+#include <map>
+
+#include "ModelTestFixture.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+QFontMetrics BoldDefaultMetrics() {
+    static QImage surface(100, 100, QImage::Format_RGB32);
+    QFont bold;
+    bold.setBold(true);
+    return QFontMetrics(bold, &surface);
+}
+
+int WidthOf(const QString& text) { return BoldDefaultMetrics().horizontalAdvance(text); }
+
+// The shortening rule as a plain loop, one cut of three characters after the other.
+QString FitTitleByLoop(const QString& text, int width) {
+    bool blank = true;
+    for (QChar c : text) blank = blank && c.unicode() <= 32;
+    if (blank) return text;
+    QString s = text;
+    bool cut = false;
+    int w = WidthOf(s);
+    while (w > width) {
+        if (s.size() < 4) break;
+        s.chop(3);
+        cut = true;
+        w = WidthOf(s);
+    }
+    if (cut && w <= width) s += "...";
+    return s;
+}
+
+QStringList Locations() { return PlaylistLocations; }
+
+}  // namespace
+
+TEST_F(PlaylistModelTest, PathHelpersSplitAtTheLastSlash) {
+    struct Case {
+        QString path, name, folder, ext;
+    } cases[] = {
+        {"/music/a.mp3", "a.mp3", "/music/", ".mp3"},
+        {"a.mp3", "a.mp3", "", ".mp3"},
+        {"/music.d/track", "track", "/music.d/", ""},
+        {"/x/archive.tar.GZ", "archive.tar.GZ", "/x/", ".GZ"},
+        {"/x/.hidden", ".hidden", "/x/", ".hidden"},
+        {"/x/dir/", "", "/x/dir/", ""},
+        {"http://host/radio/stream.ogg", "stream.ogg", "http://host/radio/", ".ogg"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(FileNamePart(c.path), c.name);
+        EXPECT_EQ(FolderPart(c.path), c.folder);
+        EXPECT_EQ(ExtensionPart(c.path), c.ext);
+    }
+}
+
+TEST_F(PlaylistModelTest, AddDeleteKeepAndClearKeepTheListsPaired) {
+    AddEntry("/music/one.mp3");
+    AddEntry("http://radio.example/live");
+    AddEntry("/music/three.mp3");
+    EXPECT_EQ(PlaylistTitles, QStringList({"one.mp3", "live", "three.mp3"}));
+
+    DeleteEntry(1);
+    EXPECT_EQ(Locations(), QStringList({"/music/one.mp3", "/music/three.mp3"}));
+    EXPECT_EQ(PlaylistTitles, QStringList({"one.mp3", "three.mp3"}));
+
+    PlaylistTitles[1] = "Tagged title";
+    KeepOnlyEntry(1);
+    EXPECT_EQ(Locations(), QStringList({"/music/three.mp3"}));
+    EXPECT_EQ(PlaylistTitles, QStringList({"Tagged title"}));
+
+    ClearEntries();
+    EXPECT_TRUE(PlaylistLocations.isEmpty());
+    EXPECT_TRUE(PlaylistTitles.isEmpty());
+}
+
+TEST_F(PlaylistModelTest, MoveEntryShiftsTheEntriesBetween) {
+    struct Case {
+        int from, to;
+        QStringList expected;
+    } cases[] = {
+        {0, 3, {"B", "C", "D", "A", "E"}},
+        {3, 0, {"D", "A", "B", "C", "E"}},
+        {4, 0, {"E", "A", "B", "C", "D"}},
+        {2, 2, {"A", "B", "C", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "->" << c.to);
+        ClearEntries();
+        for (const char* n : {"A", "B", "C", "D", "E"}) Fill({{QString("/m/") + n, n}});
+        MoveEntry(c.from, c.to);
+        EXPECT_EQ(PlaylistTitles, c.expected);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(PlaylistLocations[i], "/m/" + PlaylistTitles[i]);
+    }
+}
+
+TEST_F(PlaylistModelTest, FindLocationIgnoresLetterCaseAndFindsTheFirstDuplicate) {
+    Fill({{"/Music/Song.mp3", "a"}, {"/other.mp3", "b"}, {"/music/song.MP3", "c"}, {"/other.mp3", "d"}});
+    struct Case {
+        QString text;
+        int index;
+    } cases[] = {
+        {"/MUSIC/SONG.MP3", 0}, {"/music/song.mp3", 0}, {"/other.mp3", 1},
+        {"/Other.mp3", 1},      {"/music/song", -1},    {"", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindLocation(c.text), c.index) << c.text.toStdString();
+}
+
+TEST_F(PlaylistModelTest, FitTitleKeepsWhatFitsAndWhatCannotBeCut) {
+    const QString title = QStringLiteral("Fits in the box");
+    struct Case {
+        QString text;
+        int width;
+    } unchanged[] = {
+        {title, WidthOf(title)},
+        {title, 10000},
+        {"", 0},
+        {"   ", 0},
+        {QString("\t \x01 "), -5},
+        {"  ", 1},
+        {"ab", 1},
+        {"abc", 0},
+        {QStringLiteral("Юя"), 1},
+    };
+    for (const Case& c : unchanged) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(FitTitle(c.text, c.width), c.text);
+    }
+    // Four characters lose three and stay too wide: no dots.
+    EXPECT_EQ(FitTitle("abcd", 1), "a");
+    EXPECT_EQ(FitTitle("WWWWWWW", 1), "W");
+}
+
+TEST_F(PlaylistModelTest, FitTitleCutsThreeCharactersAtATimeAndAddsDots) {
+    const QString title = QStringLiteral("ABCDEFGHIJKLMNOP");  // 16 characters
+    const int ten = WidthOf(title.left(10));
+    EXPECT_EQ(FitTitle(title, ten), "ABCDEFGHIJ...");
+    EXPECT_EQ(FitTitle(title, ten - 1), "ABCDEFG...");
+    EXPECT_EQ(FitTitle(title, WidthOf(title.left(13))), "ABCDEFGHIJKLM...");
+    EXPECT_EQ(FitTitle(title, WidthOf(title) - 1), "ABCDEFGHIJKLM...");
+    // The dots are not measured, so the result may be wider than the box.
+    EXPECT_GT(WidthOf(FitTitle(title, ten)), ten);
+}
+
+TEST_F(PlaylistModelTest, FitTitleGivesWhatTheCutLoopGives) {
+    const QStringList titles = {
+        "Artist - A rather long song title that never fits",
+        QStringLiteral("Кино - Группа крови (ремастер 2019 года, полная версия)"),
+        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        "WWWWWWWWWWWWWWWWWWWiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+        "AVAVAVAVTo Ty Yo WA LT fi fl ffi ffl Te Ta Ye",
+        QStringLiteral("عمرو دياب - تملي معاك ويا ريت"),
+        QStringLiteral("हिन्दी गाना बहुत लंबा शीर्षक"),
+        QStringLiteral("Emoji 🎵🎶🎸 mixed with text and more 🎧 tail"),
+        QStringLiteral("e\u0301e\u0301e\u0301 combining accents everywhere e\u0301e\u0301"),
+        "  leading and trailing blanks   ",
+        "abcd",
+        "abcde",
+        "abcdef",
+        "abcdefg",
+    };
+    for (const QString& t : titles) {
+        for (int width = -1; width < 420; width += 3) {
+            ASSERT_EQ(FitTitle(t, width), FitTitleByLoop(t, width)) << t.toStdString() << " @" << width;
+        }
+    }
+}
+
+TEST_F(PlaylistModelTest, ShuffleIsUniformOverTheFreeEntriesAndKeepsTheFixedOne) {
+    // Four entries, the second fixed: the other three take each of their six
+    // orders about equally often.
+    const int runs = 60000;
+    std::map<QString, int> seen;
+    for (int r = 0; r < runs; ++r) {
+        ClearEntries();
+        Fill({{"/a", "a"}, {"/b", "b"}, {"/c", "c"}, {"/d", "d"}});
+        ShuffleEntries(1);
+        ASSERT_EQ(PlaylistTitles[1], "b");
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(PlaylistLocations[i], "/" + PlaylistTitles[i]);
+        ++seen[PlaylistTitles.join("")];
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    double chi = 0;
+    const double expected = runs / 6.0;
+    for (const auto& [order, count] : seen) chi += (count - expected) * (count - expected) / expected;
+    EXPECT_LT(chi, 40.0);  // 5 degrees of freedom; far beyond any chance deviation
+}
+
+TEST_F(PlaylistModelTest, ShuffleWithoutAFixedEntryMovesEveryEntry) {
+    for (int fixed : {-1, 4, 99}) {
+        SCOPED_TRACE(fixed);
+        const int runs = 48000;
+        std::map<QString, int> seen;
+        for (int r = 0; r < runs; ++r) {
+            ClearEntries();
+            Fill({{"/a", "a"}, {"/b", "b"}, {"/c", "c"}, {"/d", "d"}});
+            ShuffleEntries(fixed);
+            ++seen[PlaylistTitles.join("")];
+        }
+        ASSERT_EQ(seen.size(), 24u);
+        double chi = 0;
+        const double expected = runs / 24.0;
+        for (const auto& [order, count] : seen) chi += (count - expected) * (count - expected) / expected;
+        EXPECT_LT(chi, 70.0);  // 23 degrees of freedom
+    }
+}
+
+TEST_F(PlaylistModelTest, ShuffleOfSmallListsEnds) {
+    struct Case {
+        QStringList entries;
+        int fixed;
+        bool orderMayChange;
+    } cases[] = {
+        {{}, 0, false},           {{}, -1, false},          {{"a"}, 0, false},
+        {{"a"}, -1, false},       {{"a", "b"}, 0, false},   {{"a", "b"}, 1, false},
+        {{"a", "b"}, -1, true},   {{"a", "b", "c"}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entries.join(",").toStdString() << " fixed " << c.fixed);
+        std::map<QString, int> seen;
+        for (int r = 0; r < 200; ++r) {
+            ClearEntries();
+            for (const QString& e : c.entries) Fill({{"/" + e, e}});
+            ShuffleEntries(c.fixed);
+            ASSERT_EQ(PlaylistTitles.size(), c.entries.size());
+            ++seen[PlaylistTitles.join("")];
+        }
+        EXPECT_EQ(seen.size() > 1, c.orderMayChange);
+    }
+}
+
+TEST_F(PlaylistModelTest, RefreshShowsFittedLinesSelectionAndCount) {
+    BindBox(120);
+    const QString longTitle = "A title much too long to be shown in a box this narrow";
+    struct Case {
+        int entries;
+        int current;
+        QString count;
+        int selected;
+    } cases[] = {
+        {0, 0, "[0/0]", -1},
+        {0, -1, "[0/0]", -1},
+        {5, -1, "[0/5]", -1},
+        {5, 0, "[1/5]", 0},
+        {5, 4, "[5/5]", 4},
+        {5, 7, "[8/5]", -1},
+        {1, INT_MAX, "[2147483648/1]", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count.toStdString());
+        ClearEntries();
+        for (int i = 0; i < c.entries; ++i) Fill({{QString("/m/%1.mp3").arg(i), longTitle}});
+        CurrentIndex = c.current;
+        RefreshPlaylistBox();
+        EXPECT_EQ(box->count(), c.entries);
+        for (int i = 0; i < box->count(); ++i) EXPECT_EQ(box->item(i)->text(), FitTitle(longTitle, 120));
+        EXPECT_EQ(label->text(), c.count);
+        EXPECT_EQ(box->currentRow(), c.selected);
+        EXPECT_EQ(box->selectedItems().size(), c.selected >= 0 ? 1 : 0);
+    }
+}
+
+TEST_F(PlaylistModelTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox) {
+    BindBox();
+    for (int i = 0; i < 20000; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("Title %1").arg(i)}});
+
+    // A pending click empties the playlist in the middle of the rebuild.
+    int linesWhenCleared = -1;
+    QMetaObject::invokeMethod(
+        qApp, [&] { linesWhenCleared = box->count(); ClearEntries(); }, Qt::QueuedConnection);
+    QThread::msleep(2);  // the pump runs at most once a millisecond
+    RefreshPlaylistBox();
+    ASSERT_GE(linesWhenCleared, 0) << "the pending event ran during the rebuild";
+    EXPECT_LT(linesWhenCleared, 20000);
+    EXPECT_EQ(box->count(), linesWhenCleared);
+    EXPECT_EQ(label->text(), "[0/0]");
+
+    // A pending close deletes the box and its label.
+    for (int i = 0; i < 20000; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("Title %1").arg(i)}});
+    bool closed = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { box.reset(); label.reset(); closed = true; }, Qt::QueuedConnection);
+    QThread::msleep(2);
+    RefreshPlaylistBox();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(PlaylistBox(), nullptr);
+}
+
+TEST_F(PlaylistModelTest, ForwardedAddingRebuildsWithoutRunningOtherEvents) {
+    BindBox();
+    for (int i = 0; i < 5000; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("T%1").arg(i)}});
+    bool ran = false;
+    QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    QThread::msleep(2);
+    AddingForwarded = true;
+    RefreshPlaylistBox();
+    AddingForwarded = false;
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(box->count(), 5000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
