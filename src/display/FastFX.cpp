@@ -1,35 +1,23 @@
 #include "display/FastFX.h"
 
 #include <algorithm>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/FastDIB.h"
 
 namespace FastFX {
 
-void ApplyLUTs(TFastDIB& surface, const std::uint8_t* blue, const std::uint8_t* green,
-               const std::uint8_t* red) {
-    const int w = surface.Width();
-    for (int y = 0; y < surface.Height(); ++y) {
-        TFColorA* p = surface.Row(y);
-        for (int x = 0; x < w; ++x) {
-            p[x].b = blue[p[x].b];
-            p[x].g = green[p[x].g];
-            p[x].r = red[p[x].r];
-        }
-    }
-}
-
 namespace {
-// The three colour bytes are averaged side by side in one 32-bit word: blue and
-// red in the 0x00FF00FF lanes, green in 0x0000FF00; a sum of four bytes needs
-// ten bits and never reaches the next lane.
-inline std::uint32_t Load(const TFColorA* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+// A pixel as one 32-bit word: blue in bits 0-7, green 8-15, red 16-23, the
+// fourth byte in 24-31 (little-endian, as the surface is laid out).
+inline std::uint32_t* Words(TFColorA* row) { return reinterpret_cast<std::uint32_t*>(row); }
 
+// The three colour bytes are averaged side by side in one word: blue and red
+// in the 0x00FF00FF lanes, green in 0x0000FF00; a sum of four bytes needs ten
+// bits and never reaches the next lane.
 inline std::uint32_t Average4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
                               std::uint32_t self) {
     constexpr std::uint32_t kRB = 0x00FF00FFu, kG = 0x0000FF00u;
@@ -39,20 +27,81 @@ inline std::uint32_t Average4(std::uint32_t a, std::uint32_t b, std::uint32_t c,
 }
 }  // namespace
 
-void Blur(TFastDIB& surface, int r) {
+namespace {
+inline void LookUpRow(std::uint32_t* p, int w, const std::uint8_t* blue, const std::uint8_t* green,
+                      const std::uint8_t* red) {
+    for (int x = 0; x < w; ++x) {
+        const std::uint32_t v = p[x];
+        p[x] = (v & 0xFF000000u) | blue[v & 0xFFu] | (std::uint32_t{green[(v >> 8) & 0xFFu]} << 8) |
+               (std::uint32_t{red[(v >> 16) & 0xFFu]} << 16);
+    }
+}
+
+// The inner pixels of a row that reads only other rows: no write can change a
+// value still to be read, so four pixels are done at once where SSE2 is there.
+void BlurInner(std::uint32_t* __restrict row, const std::uint32_t* __restrict above,
+               const std::uint32_t* __restrict below, int from, int to, int r) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto load = [](const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; x + 4 <= to; x += 4) {
+        const __m128i a = load(above + x - r), b = load(above + x + r);
+        const __m128i c = load(below + x - r), d = load(below + x + r);
+        // Bytes widened to 16 bits: a sum of four fits, then >> 2 and back to bytes.
+        __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                   _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
+        __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                   _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+        const __m128i avg = _mm_packus_epi16(_mm_srli_epi16(lo, 2), _mm_srli_epi16(hi, 2));
+        const __m128i self = load(row + x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_or_si128(_mm_and_si128(self, fourth), _mm_andnot_si128(fourth, avg)));
+    }
+#endif
+    for (; x < to; ++x) row[x] = Average4(above[x - r], above[x + r], below[x - r], below[x + r], row[x]);
+}
+
+// Blurs row y; the rows it reads (y - r .. y + r) must be final for this step.
+inline void BlurRow(TFastDIB& surface, int y, int r) {
     const int w = surface.Width(), h = surface.Height();
-    if (w <= 0 || h <= 0 || r < 0) return;
+    std::uint32_t* row = Words(surface.Row(y));
+    const std::uint32_t* above = Words(surface.Row(std::max(y - r, 0)));
+    const std::uint32_t* below = Words(surface.Row(std::min(y + r, h - 1)));
+    // Every neighbour is read before the pixel is written: an edge row may
+    // read itself, and then sees its left neighbour already replaced.
+    auto pixel = [&](int x, int xl, int xr) {
+        row[x] = Average4(above[xl], above[xr], below[xl], below[xr], row[x]);
+    };
+    const int inner0 = std::min(r, w), inner1 = std::max(w - r, inner0);
+    for (int x = 0; x < inner0; ++x) pixel(x, 0, std::min(x + r, w - 1));
+    if (above != row && below != row)
+        BlurInner(row, above, below, inner0, inner1, r);  // the row reads no pixel of its own
+    else
+        for (int x = inner0; x < inner1; ++x) pixel(x, x - r, x + r);
+    for (int x = inner1; x < w; ++x) pixel(x, std::max(x - r, 0), w - 1);
+}
+}  // namespace
+
+void ApplyLUTs(TFastDIB& surface, const std::uint8_t* blue, const std::uint8_t* green,
+               const std::uint8_t* red) {
+    for (int y = 0; y < surface.Height(); ++y) LookUpRow(Words(surface.Row(y)), surface.Width(), blue, green, red);
+}
+
+void Blur(TFastDIB& surface, int r) {
+    if (surface.Empty() || r < 0) return;
+    for (int y = 0; y < surface.Height(); ++y) BlurRow(surface, y, r);
+}
+
+void FadeAndBlur(TFastDIB& surface, const std::uint8_t* table, int r) {
+    if (surface.Empty() || r < 0) return;
+    const int w = surface.Width(), h = surface.Height();
+    // Row y's blur reads rows up to y + r, so those are darkened just ahead of it.
+    int faded = 0;
     for (int y = 0; y < h; ++y) {
-        TFColorA* row = surface.Row(y);
-        const TFColorA* above = surface.Row(std::max(y - r, 0));
-        const TFColorA* below = surface.Row(std::min(y + r, h - 1));
-        for (int x = 0; x < w; ++x) {
-            const int xl = std::max(x - r, 0), xr = std::min(x + r, w - 1);
-            // Read every neighbour before the write: an edge row may read itself.
-            const std::uint32_t v =
-                Average4(Load(above + xl), Load(above + xr), Load(below + xl), Load(below + xr), Load(row + x));
-            std::memcpy(row + x, &v, 4);
-        }
+        for (; faded < h && faded <= y + r; ++faded) LookUpRow(Words(surface.Row(faded)), w, table, table, table);
+        BlurRow(surface, y, r);
     }
 }
 

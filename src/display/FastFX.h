@@ -19,6 +19,10 @@ void ApplyLUTs(TFastDIB& surface, const std::uint8_t* blue, const std::uint8_t* 
 // neighbour replaced. The fourth byte is left alone.
 void Blur(TFastDIB& surface, int r);
 
+// ApplyLUTs with one table for all three bytes and then Blur, in one walk
+// over the memory: the same bytes as the two calls one after the other.
+void FadeAndBlur(TFastDIB& surface, const std::uint8_t* table, int r);
+
 // The darkening table for an amount a: entry j = j - ((a * j) >> 8), clamped to 0..255.
 void BuildFadeTable(std::uint8_t* table, int amount);
 

@@ -23,8 +23,7 @@ DotRows RowsFor(std::int16_t left, std::int16_t right, int h) {
 void RenderFrame(TFastDIB& surface, const std::uint8_t* fadeTable, const std::uint32_t* frames) {
     const int w = surface.Width(), h = surface.Height();
     if (w <= 0 || h <= 0) return;
-    FastFX::ApplyLUTs(surface, fadeTable, fadeTable, fadeTable);
-    FastFX::Blur(surface, 1);
+    FastFX::FadeAndBlur(surface, fadeTable, 1);  // darken, then soften
     for (int c = 0; c + 1 < w; ++c) {
         const std::uint32_t frame = frames[((c + 1) * kFrames) / w];
         const DotRows rows = RowsFor(Left(frame), Right(frame), h);

@@ -164,7 +164,7 @@ TEST_F(MainWithDialogs, TheTagsOfARealFileComeFromTheEngine) {
     form->PLAY_LIST->setCurrentRow(0);
     form->N18Click();
     const QStringList first = Fields();
-    EXPECT_EQ(first.mid(0, 6), (QStringList{tagged, "Tagged Title", "Tagged Artist", "Tagged Album", "2004", "Ambient"}));
+    EXPECT_EQ(first, (QStringList{tagged, "Заголовок", "Исполнитель", "Tagged Album", "2004", "Ambient", "Комментарий"}));
     QTest::mouseClick(form->Form10->Button3, Qt::LeftButton);
     form->PLAY_LIST->setCurrentRow(1);
     form->N18Click();
@@ -250,6 +250,7 @@ TEST_F(MainWithDialogs, TheLinkOpensTheSiteAndTheBoxStaysOpen) {
     EXPECT_EQ(about->Label6->text(), QStringLiteral("Сайт разработчика :)"));
     EXPECT_TRUE(about->Label6->font().underline());
     EXPECT_EQ(about->Label6->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(about->Image1->pixmap().isNull()) << "the program icon";
 }
 
 #include "DialogsTest.moc"

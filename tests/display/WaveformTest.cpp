@@ -5,6 +5,8 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "audio/PlayerCore.h"
@@ -104,6 +106,62 @@ TEST(FastFXBlur, WritesInPlaceRowByRowFromTheTopLeft) {
             EXPECT_EQ(p.r, 255);
             EXPECT_EQ(p.a, 7);
         }
+}
+
+namespace {
+// The blur as its definition reads, byte by byte and pixel by pixel in place:
+// the oracle for the word-wise and four-at-once forms.
+void ReferenceBlur(std::vector<std::uint8_t>& px, int w, int h, int r) {
+    auto at = [&](int y, int x, int byte) -> std::uint8_t& { return px[std::size_t((y * w + x) * 4 + byte)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int ya = std::max(y - r, 0), yb = std::min(y + r, h - 1);
+            const int xl = std::max(x - r, 0), xr = std::min(x + r, w - 1);
+            for (int byte = 0; byte < 3; ++byte)
+                at(y, x, byte) = std::uint8_t((at(ya, xl, byte) + at(ya, xr, byte) + at(yb, xl, byte) + at(yb, xr, byte)) >> 2);
+        }
+}
+
+void Fill(TFastDIB& s, const std::vector<std::uint8_t>& px) {
+    for (int y = 0; y < s.Height(); ++y)
+        std::memcpy(s.Row(y), px.data() + std::size_t(y) * std::size_t(s.BWidth()), std::size_t(s.BWidth()));
+}
+}  // namespace
+
+TEST(FastFXBlur, MatchesTheDefinitionOnLargerSurfacesAndRadii) {
+    std::mt19937 random(7);
+    const struct {
+        int w, h, r;
+    } cases[] = {{37, 9, 1}, {92, 30, 1}, {5, 1, 1}, {1, 6, 1}, {2, 2, 1}, {64, 11, 2}, {13, 7, 3}, {8, 8, 0}};
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> px(std::size_t(c.w * c.h * 4));
+        for (auto& b : px) b = std::uint8_t(random());
+        TFastDIB s;
+        s.SetSize(c.w, c.h, 32);
+        Fill(s, px);
+        FastFX::Blur(s, c.r);
+        ReferenceBlur(px, c.w, c.h, c.r);
+        EXPECT_EQ(Bytes(s), px) << c.w << "x" << c.h << " r " << c.r;
+    }
+}
+
+TEST(FastFXBlur, DarkeningAndBlurInOneWalkEqualTheTwoSteps) {
+    std::mt19937 random(11);
+    std::uint8_t table[256];
+    FastFX::BuildFadeTable(table, Waveform::kFadeAmount);
+    for (const QSize size : {QSize(92, 30), QSize(3, 1), QSize(1, 3), QSize(17, 2)}) {
+        std::vector<std::uint8_t> px(std::size_t(size.width() * size.height() * 4));
+        for (auto& b : px) b = std::uint8_t(random());
+        TFastDIB twoSteps, oneWalk;
+        twoSteps.SetSize(size.width(), size.height(), 32);
+        oneWalk.SetSize(size.width(), size.height(), 32);
+        Fill(twoSteps, px);
+        Fill(oneWalk, px);
+        FastFX::ApplyLUTs(twoSteps, table, table, table);
+        FastFX::Blur(twoSteps, 1);
+        FastFX::FadeAndBlur(oneWalk, table, 1);
+        EXPECT_EQ(Bytes(oneWalk), Bytes(twoSteps)) << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(WaveformPanel, SilenceIsWhiteOnTheMiddleRowAndFadesWithTheBlur) {
