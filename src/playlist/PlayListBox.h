@@ -1,6 +1,12 @@
 #pragma once
 // PLAY_LIST: a single-selection list box, black with lime text, no border,
 // item height 13. Its key and mouse events go to the main window's handlers.
+//
+// It behaves as a classic list box does: a left press selects the line under
+// the pointer and the selection follows the pointer while the button is held
+// (over blank space it stays where it was); other buttons leave the
+// selection alone; typed letters never jump to a line; keys never travel on
+// to the main window as well.
 #include <QListWidget>
 #include <functional>
 
@@ -12,6 +18,16 @@ public:
 
     // The line whose rectangle contains the point (client coordinates), -1 if none.
     int ItemAtPos(const QPoint& point) const;
+    // True when the point (client coordinates) lies in the client area.
+    bool ClientContains(const QPoint& point) const;
+    // The selected line, -1 when none is selected.
+    int SelectedLine() const;
+    // Selects the line; any other value leaves no line selected.
+    void SelectLine(int line);
+    // Moves line from to index to, as a list move does, keeping its item.
+    void MoveLine(int from, int to);
+    // Forgets the press that a drag out took over: its release went to the drag.
+    void EndPressAfterDrag();
 
     // Handlers bound by the main window. Returning true from OnKeyDown consumes the key.
     std::function<bool(QKeyEvent*)> OnKeyDown;

@@ -1,0 +1,33 @@
+#include "playlist/BoxKeys.h"
+
+#include "audio/PlayerCore.h"
+
+namespace BoxKeys {
+
+Rule Classify(int key, Qt::KeyboardModifiers modifiers, bool fromBox) {
+    const bool ctrlAlone = (modifiers & Qt::ControlModifier) && !(modifiers & (Qt::ShiftModifier | Qt::AltModifier));
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return {Action::PlaySelected, false};
+        case Qt::Key_Space: return {Action::PauseResume, true};
+        case Qt::Key_Left: return {ctrlAlone ? Action::SeekBack : Action::Previous, true};
+        case Qt::Key_Right: return {ctrlAlone ? Action::SeekForward : Action::Next, true};
+        case Qt::Key_Up: return ctrlAlone ? Rule{Action::VolumeUp, true} : Rule{};
+        case Qt::Key_Down: return ctrlAlone ? Rule{Action::VolumeDown, true} : Rule{};
+        case Qt::Key_Delete: return fromBox ? Rule{Action::RemoveSelected, false} : Rule{};
+        case Qt::Key_M: return {Action::Mute, false};
+        case Qt::Key_Q: return {Action::Stop, false};
+        case Qt::Key_R: return {Action::Repeat, false};
+        case Qt::Key_S: return {Action::Shuffle, false};
+        default: return {};
+    }
+}
+
+std::int32_t SeekPosition(std::int32_t percent, std::int32_t trackSeconds) {
+    // 64 bits hold the product exactly; it equals the 32-bit product wherever
+    // that one does not overflow.
+    const std::int64_t product = std::int64_t(percent) * trackSeconds;
+    return PlayerCore::RoundHalfEven(double(product) / 100.0);
+}
+
+}  // namespace BoxKeys

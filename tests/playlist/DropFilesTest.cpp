@@ -1,0 +1,116 @@
+// Files dropped on the playlist box of the main window.
+#include "BoxFixture.h"
+#include "playlist/DropTarget.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+using BoxTest::FileData;
+using BoxTest::SendDrag;
+
+class DropFiles : public BoxTest::BoxFixture {
+protected:
+    void SetUp() override {
+        BoxFixture::SetUp();
+        form->DropFileTarget1->Register(box);  // harmless when the window did it already
+        ASSERT_TRUE(form->DropFileTarget1->IsRegistered(box));
+    }
+    QString MakeFile(const QString& relative, const QByteArray& bytes = QByteArray()) {
+        const QString path = drops.path() + '/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // The whole desktop sequence: enter, a move, the drop. The answer of the drop.
+    Qt::DropAction Drop(const QStringList& paths, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const auto data = FileData(paths);
+        const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QWidget* vp = box->viewport();
+        SendDrag(vp, QEvent::DragEnter, QPoint(30, 30), data.get(), allowed, keys);
+        SendDrag(vp, QEvent::DragMove, QPoint(31, 30), data.get(), allowed, keys);
+        return SendDrag(vp, QEvent::Drop, QPoint(31, 30), data.get(), allowed, keys);
+    }
+    QStringList AddedSince(int before) const { return PlaylistLocations.mid(before); }
+
+    QTemporaryDir drops;
+};
+
+TEST_F(DropFiles, ThreeFilesAreAppendedInOrderAndCountedWhileTheCurrentEntryStays) {
+    SetEntries("ABC", 1, 1);
+    form->BUTTON_PLAYClick();
+    ASSERT_FALSE(form->StoppedFlag);
+    const QStringList files = {MakeFile("z.mp3"), MakeFile("a.mp3"), MakeFile("m.MP3")};
+    EXPECT_EQ(Drop(files, Qt::ControlModifier | Qt::ShiftModifier), Qt::LinkAction);
+    EXPECT_EQ(AddedSince(3), files);
+    EXPECT_EQ(box->count(), 6);
+    EXPECT_EQ(CurrentIndex, 1);
+    EXPECT_FALSE(form->StoppedFlag) << "playback is not touched";
+    EXPECT_EQ(form->List_Count->text(), QString("[2/6]"));
+    EXPECT_TRUE(form->DropFileTarget1->Files.isEmpty());
+}
+
+TEST_F(DropFiles, AFolderAddsItsMp3Tree) {
+    SetEntries("A", 0);
+    const QStringList expected = {MakeFile("music/one.mp3"), MakeFile("music/sub/two.mp3"),
+                                  MakeFile("music/sub/deeper/three.mp3")};
+    MakeFile("music/notes.txt");
+    MakeFile("music/sub/tone.wav");
+    EXPECT_EQ(Drop({drops.path() + "/music"}), Qt::LinkAction);
+    QStringList added = AddedSince(1);
+    added.sort();
+    QStringList sorted = expected;
+    sorted.sort();
+    EXPECT_EQ(added, sorted);
+    EXPECT_EQ(box->count(), 4);
+    EXPECT_EQ(CurrentIndex, 0);
+}
+
+TEST_F(DropFiles, APlaylistFileAppendsItsEntries) {
+    SetEntries("AB", 0);
+    const QString one = MakeFile("list/one.mp3");
+    const QString two = MakeFile("list/two.mp3");
+    const QString m3u = MakeFile("list/mix.m3u", "#EXTM3U\r\none.mp3\r\n" + two.toUtf8() + "\r\n");
+    EXPECT_EQ(Drop({m3u}), Qt::LinkAction);
+    EXPECT_EQ(AddedSince(2), QStringList({one, two}));
+    EXPECT_EQ(box->count(), 4);
+    EXPECT_EQ(CurrentIndex, 0);
+}
+
+TEST_F(DropFiles, OtherFilesAddNothingAndShowNothing) {
+    SetEntries("AB", 1);
+    const QString countText = form->List_Count->text();
+    Drop({MakeFile("notes.txt", "text"), MakeFile("tone.wav"), drops.path() + "/missing.mp3x"});
+    EXPECT_EQ(Letters(), QString("AB"));
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(CurrentIndex, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(form->List_Count->text(), countText);
+}
+
+TEST_F(DropFiles, AMixedDropKeepsTheListOrder) {
+    SetEntries("", 0);
+    const QString first = MakeFile("b/first.mp3");
+    const QString text = MakeFile("b/skip.txt");
+    const QString last = MakeFile("a/last.mp3");
+    Drop({first, text, last});
+    EXPECT_EQ(PlaylistLocations, QStringList({first, last}));
+}
+
+TEST_F(DropFiles, TheBoxRefusesDragsWithoutFilesAndItsOwnDrag) {
+    SetEntries("AB", 0);
+    QMimeData text;
+    text.setText(MakeFile("x.mp3"));
+    QWidget* vp = box->viewport();
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    EXPECT_EQ(SendDrag(vp, QEvent::DragEnter, QPoint(10, 10), &text, all), Qt::IgnoreAction);
+    // A copy-only drag, as the player's own drag out offers.
+    const auto own = FileData({MakeFile("y.mp3")});
+    EXPECT_EQ(SendDrag(vp, QEvent::DragEnter, QPoint(10, 10), own.get(), Qt::CopyAction), Qt::IgnoreAction);
+    EXPECT_EQ(SendDrag(vp, QEvent::Drop, QPoint(10, 10), own.get(), Qt::CopyAction), Qt::IgnoreAction);
+    EXPECT_EQ(Letters(), QString("AB"));
+}
+
+}  // namespace
