@@ -58,13 +58,15 @@ void SetBounds(QWidget* w, const QStringList& f, int first, int leftOffset = 0) 
     w->resize(w->width(), Number(f[first + 3]));
 }
 
-// A label's or the title line's font fields: name, size in points, colour.
+// A label's or the title line's font fields: name, size in points, colour,
+// each applied before the next is converted.
 void SetFontFields(QWidget* w, const QStringList& f, int first) {
     QFont font = w->font();
     font.setFamily(f[first]);
+    w->setFont(font);
     const std::int32_t size = Number(f[first + 1]);
-    // Positive sizes are points; a negative one is a height in pixels, and 0
-    // keeps the size, as the skin format always allowed.
+    // A negative size is a height in pixels, and 0 keeps the size, as font
+    // sizes of the skin format always allowed.
     if (size > 0)
         font.setPointSize(size);
     else if (size < 0 && size > INT32_MIN)

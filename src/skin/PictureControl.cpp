@@ -3,7 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPictureControl::TPictureControl(QWidget* parent) : QWidget(parent) {}
+TPictureControl::TPictureControl(QWidget* parent) : QWidget(parent) {
+    // A bar takes every button itself: a window menu opened by a right press
+    // would swallow the release, and a seek drag would keep the clock off.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
 
 void TPictureControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);

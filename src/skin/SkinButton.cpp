@@ -108,16 +108,17 @@ void SkinButton::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton || !pressed_) return;
     const bool inside = rect().contains(event->position().toPoint());
-    // The click runs first, while the pressed picture is still shown: a
-    // handler that opens a dialog sees the button pressed until it returns.
-    if (inside && OnClick) {
-        const std::function<void()> click = OnClick;
-        click();
-    }
     if (inside)
         PointerEnters();
     else
         PointerLeaves();
+    // The click runs first, while the pressed picture is still shown: a
+    // handler that opens a dialog sees the button pressed until it returns.
+    // Leave events during such a dialog update PointerOutside.
+    if (inside && OnClick) {
+        const std::function<void()> click = OnClick;
+        click();
+    }
     Show(Present(over_) && !pointerOutside_ ? over_ : Resting());
     pressed_ = false;
 }

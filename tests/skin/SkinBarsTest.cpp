@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 
@@ -233,4 +234,24 @@ TEST_F(SkinForm, CollapseAndExpandKeepCornerAndOutline) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTest::mouseClick(form->BUTTON_PLAYLIST, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(form->size(), QSize(400, 140));
+}
+
+TEST_F(SkinForm, RightButtonOnABarStaysWithTheBar) {
+    // A window menu opened by the press would take the release, leaving the
+    // seek drag on and the playback clock off.
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    form->TRACKBAR_SONG->setEnabled(true);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWindow* window = form->windowHandle();
+    for (TPictureControl* bar : {form->TRACKBAR_SONG, form->PROGRESS_VOLUME}) {
+        const QPoint at = bar->geometry().center();
+        QTest::mousePress(window, Qt::RightButton, {}, at);
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        EXPECT_FALSE(form->PopupMenu3->isVisible()) << bar->objectName().toStdString();
+        EXPECT_FALSE(form->SeekDragging);
+        EXPECT_FALSE(form->VolumeDragging);
+    }
+    EXPECT_TRUE(form->Timer3->Enabled());
+    form->Timer3->SetEnabled(false);
 }
