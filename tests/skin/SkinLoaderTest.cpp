@@ -64,6 +64,7 @@ TEST_F(SkinForm, ButtonFieldListsAndNumbers) {
         {"BUTTON_PLAY,10,10,20,16", {10, 10, 20, 16}, "", nullptr},
         {"BUTTON_PLAY,10,10,20,16,tip,x,y,z,w,v,u", {10, 10, 20, 16}, "tip", nullptr},
         {"button_play,10,10,20,16,case", {10, 10, 20, 16}, "case", nullptr},
+        {"   BUTTON_PLAY,10,10,20,16,lead", {10, 10, 20, 16}, "lead", nullptr},  // the INI reading drops it
         {"BUTTON_PLAY, 12,$0A,0x14,16,blank", {12, 10, 20, 16}, "blank", nullptr},
         {"BUTTON_PLAY,$FF,0xFF,255,1,hex", {255, 255, 255, 1}, "hex", nullptr},
         {"BUTTON_PLAY,10,10,20,16, tip with blanks ,x", {10, 10, 20, 16}, " tip with blanks ", nullptr},
@@ -319,4 +320,15 @@ TEST_F(SkinForm, FormatLabelFromTheCurrentEntry) {
     PlaylistLocations = oldLocations;
     CurrentIndex = oldIndex;
     form->PLAY_LIST->clear();
+}
+
+TEST_F(SkinForm, OneColourMaskClearsTheOutline) {
+    ASSERT_EQ(Load(MakeSkin("shaped")), "");
+    ASSERT_FALSE(form->mask().isEmpty());
+    SkinBuilder plain;
+    plain.border = 0;  // every pixel the colour of (0, 0)
+    plain.width = 350;
+    ASSERT_EQ(Load(MakeSkin("plain", plain)), "");
+    EXPECT_TRUE(form->mask().isEmpty());
+    EXPECT_EQ(form->size(), QSize(350, 300));
 }
