@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include "app/AppError.h"
 #include "skin/JpegPicture.h"
 
@@ -33,6 +36,36 @@ QByteArray Encode(const QImage& img, bool progressive = false, int quality = 95)
 bool Close(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) < 12 && std::abs(qGreen(a) - qGreen(b)) < 12 &&
            std::abs(qBlue(a) - qBlue(b)) < 12;
+}
+
+// A CMYK JPEG as print software writes it (inverted values, Adobe marker),
+// every pixel the same four values.
+QByteArray CmykJpeg(int w, int h, const unsigned char cmyk[4]) {
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr err {};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(w) * 4);
+    for (int x = 0; x < w; ++x) std::copy(cmyk, cmyk + 4, row.begin() + x * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
 }
 
 QString ErrorOf(const QByteArray& data) {
@@ -69,6 +102,24 @@ TEST(JpegPicture, DecodesEveryCommonKindAtFullSize) {
                 EXPECT_TRUE(Close(img.pixel(p), expected)) << c.name << " at " << p.x() << "," << p.y();
             }
         }
+    }
+}
+
+TEST(JpegPicture, CmykPicturesShowTheirColours) {
+    struct Case {
+        unsigned char stored[4];  // inverted: 255 is no ink
+        QRgb expected;
+    } cases[] = {
+        {{255, 0, 0, 255}, qRgb(255, 0, 0)},      // magenta and yellow ink: red
+        {{255, 255, 255, 255}, qRgb(255, 255, 255)},  // no ink
+        {{255, 255, 255, 0}, qRgb(0, 0, 0)},      // black ink
+        {{0, 255, 0, 255}, qRgb(0, 255, 0)},      // cyan and yellow: green
+    };
+    for (const auto& c : cases) {
+        const QImage img = DecodeJpeg(CmykJpeg(16, 8, c.stored));
+        ASSERT_EQ(img.size(), QSize(16, 8));
+        EXPECT_TRUE(Close(img.pixel(5, 3), c.expected))
+            << qRed(img.pixel(5, 3)) << "," << qGreen(img.pixel(5, 3)) << "," << qBlue(img.pixel(5, 3));
     }
 }
 
