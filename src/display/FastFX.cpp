@@ -12,7 +12,8 @@ namespace FastFX {
 
 namespace {
 // A pixel as one 32-bit word: blue in bits 0-7, green 8-15, red 16-23, the
-// fourth byte in 24-31 (little-endian, as the surface is laid out).
+// fourth byte in 24-31 (little-endian, as the surface is laid out). The
+// surface's memory is made of such words, so this is its own type.
 inline std::uint32_t* Words(TFColorA* row) { return reinterpret_cast<std::uint32_t*>(row); }
 
 // The three colour bytes are averaged side by side in one word: blue and red
@@ -25,9 +26,7 @@ inline std::uint32_t Average4(std::uint32_t a, std::uint32_t b, std::uint32_t c,
     const std::uint32_t g = (((a & kG) + (b & kG) + (c & kG) + (d & kG)) >> 2) & kG;
     return (self & 0xFF000000u) | rb | g;
 }
-}  // namespace
 
-namespace {
 inline void LookUpRow(std::uint32_t* p, int w, const std::uint8_t* blue, const std::uint8_t* green,
                       const std::uint8_t* red) {
     for (int x = 0; x < w; ++x) {

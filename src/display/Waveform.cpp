@@ -20,6 +20,13 @@ DotRows RowsFor(std::int16_t left, std::int16_t right, int h) {
     return rows;
 }
 
+namespace {
+enum : int { kBlue = 0, kGreen = 1, kRed = 2 };
+std::uint8_t& Byte(TFastDIB& surface, int row, int col, int which) {
+    return reinterpret_cast<std::uint8_t*>(surface.Row(row))[col * 4 + which];
+}
+}  // namespace
+
 void RenderFrame(TFastDIB& surface, const std::uint8_t* fadeTable, const std::uint32_t* frames) {
     const int w = surface.Width(), h = surface.Height();
     if (w <= 0 || h <= 0) return;
@@ -27,9 +34,10 @@ void RenderFrame(TFastDIB& surface, const std::uint8_t* fadeTable, const std::ui
     for (int c = 0; c + 1 < w; ++c) {
         const std::uint32_t frame = frames[((c + 1) * kFrames) / w];
         const DotRows rows = RowsFor(Left(frame), Right(frame), h);
-        surface.Row(rows.green)[c].g = 255;
-        surface.Row(rows.blue)[c].b = 255;
-        surface.Row(rows.red)[c].r = 255;
+        // Byte writes, so the other bytes of a pixel stay as they are and traces that meet add up.
+        Byte(surface, rows.green, c, kGreen) = 255;
+        Byte(surface, rows.blue, c, kBlue) = 255;
+        Byte(surface, rows.red, c, kRed) = 255;
     }
 }
 
