@@ -2,7 +2,6 @@
 
 #include <QDrag>
 #include <QMimeData>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -54,20 +53,19 @@ Qt::DropAction TDropSource::ExecuteData(QWidget* dragSource, QMimeData* data) {
         result = Runner()(*data, allowed, DefaultActionOf(Dragtypes));
         delete data;
     } else {
-        // The drag is owned by the widget; a guarded pointer, as the window may
-        // go away inside the drag's own event loop.
-        QPointer<QDrag> drag = new QDrag(dragSource);
+        // Qt owns the drag once it runs: it deletes it when the target has
+        // taken the data, which on X11 can be well after exec returns.
+        auto* drag = new QDrag(dragSource);
         drag->setMimeData(data);
         if (ShowImage && ImageIndex >= 0 && ImageIndex < Images.size()) {
             drag->setPixmap(Images.at(ImageIndex));
             drag->setHotSpot(QPoint(ImageHotSpotX, ImageHotSpotY));
         }
-        QObject::connect(drag.data(), &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+        QObject::connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
             lastEffect_ = int(action) & DropEffect::ActionMask;
             if (OnFeedback) OnFeedback(lastEffect_);
         });
         result = drag->exec(allowed, DefaultActionOf(Dragtypes));
-        if (drag) drag->deleteLater();
     }
     const int type = DragTypeOf(result);
     if (type != 0 && (Dragtypes & type) && OnDrop) {
