@@ -221,7 +221,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) FormMouseDown();
+    if (event->button() != Qt::RightButton) FormMouseDown();  // the right button is the window menu's
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) { PopupMenu3->popup(event->globalPos()); }
