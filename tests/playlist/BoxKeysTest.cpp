@@ -5,6 +5,7 @@
 #include "BoxFixture.h"
 #include "audio/bass.h"
 #include "playlist/BoxKeys.h"
+#include "skin/PictureControl.h"
 
 using namespace PlayListFunctions;
 
@@ -237,6 +238,30 @@ TEST_F(BoxKeys_, TheMainWindowTakesTheSameKeysButDelete) {
     EXPECT_EQ(PlaylistLocations.size(), 5);
     QTest::keyClick(form.get(), Qt::Key_R);
     EXPECT_TRUE(form->RepeatOn);
+}
+
+TEST_F(BoxKeys_, SeekAndVolumeKeysRedrawTheBars) {
+    Prepare(true);
+    ASSERT_FALSE(form->TRACKBAR_SONG->Picture.isNull()) << "the skin gave the bars their pictures";
+    form->SeekPercent = 10;
+    form->DrawSeekBar(10, false);
+    const QImage seekBefore = form->TRACKBAR_SONG->Picture.copy();
+    for (int i = 0; i < 30; ++i) Key(Qt::Key_Right, kCtrl, true);
+    EXPECT_EQ(form->SeekPercent, 40);
+    EXPECT_NE(form->TRACKBAR_SONG->Picture, seekBefore);
+    for (int i = 0; i < 30; ++i) Key(Qt::Key_Left, kCtrl, true);
+    EXPECT_EQ(form->TRACKBAR_SONG->Picture, seekBefore) << "back at 10 %";
+
+    form->BUTTON_MUTEClick();  // muted: the level and the bar still follow the keys
+    form->VolumeLevel = 20;
+    form->DrawVolumeBar(20);
+    const QImage volumeBefore = form->PROGRESS_VOLUME->Picture.copy();
+    for (int i = 0; i < 30; ++i) Key(Qt::Key_Up, kCtrl, true);
+    EXPECT_EQ(form->VolumeLevel, 50);
+    EXPECT_NE(form->PROGRESS_VOLUME->Picture, volumeBefore);
+    for (int i = 0; i < 30; ++i) Key(Qt::Key_Down, kCtrl, true);
+    EXPECT_EQ(form->PROGRESS_VOLUME->Picture, volumeBefore);
+    EXPECT_TRUE(form->MuteOn);
 }
 
 TEST_F(BoxKeys_, VolumeKeysWhileMutedLeaveTheStreamSilent) {

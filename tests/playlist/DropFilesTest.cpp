@@ -1,4 +1,6 @@
 // Files dropped on the playlist box of the main window.
+#include <QScrollBar>
+
 #include "BoxFixture.h"
 #include "playlist/DropTarget.h"
 
@@ -97,6 +99,27 @@ TEST_F(DropFiles, AMixedDropKeepsTheListOrder) {
     const QString last = MakeFile("a/last.mp3");
     Drop({first, text, last});
     EXPECT_EQ(PlaylistLocations, QStringList({first, last}));
+}
+
+TEST_F(DropFiles, AFileDragRestingNearTheBoxEdgeScrollsItLineByLine) {
+    SetEntries("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0);
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return bar->isVisible(); }, 3000));
+    const auto data = FileData({MakeFile("x.mp3")});
+    QWidget* vp = box->viewport();
+    const QPoint nearBottom(20, vp->height() - 2);
+    SendDrag(vp, QEvent::DragEnter, QPoint(20, vp->height() / 2), data.get(), Qt::LinkAction);
+    ASSERT_GT(form->DropFileTarget1->ScrollMargin(), 2) << "the box font's height";
+    SendDrag(vp, QEvent::DragMove, nearBottom, data.get(), Qt::LinkAction);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return bar->value() >= 3; }, 3000));
+    SendDrag(vp, QEvent::DragMove, QPoint(20, 1), data.get(), Qt::LinkAction);
+    const int top = bar->value();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return bar->value() <= top - 2; }, 3000));
+    SendDrag(vp, QEvent::DragLeave, {}, nullptr, {});
+    const int left = bar->value();
+    TestSupport::Pump(300);
+    EXPECT_EQ(bar->value(), left) << "no scrolling after the drag has left";
+    EXPECT_EQ(Letters(), QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
 }
 
 TEST_F(DropFiles, TheBoxRefusesDragsWithoutFilesAndItsOwnDrag) {
