@@ -106,12 +106,14 @@ private:
         auto* pump = new QTimer(socket);
         auto sent = std::make_shared<qint64>(0);
         QObject::connect(pump, &QTimer::timeout, socket, [this, socket, icy, sent] {
-            while (socket->bytesToWrite() < 32768) {
-                QByteArray chunk;
-                qint64 left = kMetaInterval - (*sent % kMetaInterval);
+            // Bounded per tick, and nothing once the client has gone.
+            for (int i = 0; i < 64 && socket->state() == QAbstractSocket::ConnectedState &&
+                            socket->bytesToWrite() < 32768;
+                 ++i) {
+                const qint64 left = kMetaInterval - (*sent % kMetaInterval);
                 const qint64 at = *sent % frames_.size();
-                chunk = frames_.mid(at, std::min<qint64>(left, frames_.size() - at));
-                socket->write(chunk);
+                const QByteArray chunk = frames_.mid(at, std::min<qint64>(left, frames_.size() - at));
+                if (socket->write(chunk) != chunk.size()) return;
                 *sent += chunk.size();
                 if (icy && *sent % kMetaInterval == 0) {
                     QByteArray meta = "StreamTitle='" + kIcyTitle + "';";
