@@ -1,13 +1,137 @@
-// Placeholder: the life cycle lands with the application shell work.
+// The main window's life cycle: creation, show, close and destroy, the paths
+// a second instance forwards, quitting, minimising and the memory trim.
 #include "app/TForm1.h"
 
-#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMetaObject>
 
-void TForm1::FormCreate() {}
-void TForm1::FormShow() { setWindowTitle("Sonvara v1.0 beta"); }
-void TForm1::FormClose() {}
-void TForm1::FormDestroy() {}
-void TForm1::WMCopyData(const QString&) {}
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "app/AppError.h"
+#include "app/ProgramEntry.h"
+#include "app/Settings.h"
+#include "app/UiDialogs.h"
+#include "app/Winutils.h"
+#include "display/ImgRunString.h"
+#include "playlist/DropTarget.h"
+#include "playlist/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("SonvaraPlayer");
+const QString kMainCaption = QStringLiteral("Sonvara v1.0 beta");
+
+// Clears AddingForwarded however the adding ends.
+struct ForwardedScope {
+    ForwardedScope() { AddingForwarded = true; }
+    ~ForwardedScope() { AddingForwarded = false; }
+    ForwardedScope(const ForwardedScope&) = delete;
+    ForwardedScope& operator=(const ForwardedScope&) = delete;
+};
+
+}  // namespace
+
+void TForm1::FormCreate() {
+    // Qt paints every widget double-buffered already.
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    // The shuffles draw from QRandomGenerator, which seeds itself; the C
+    // generator is seeded for anything that still uses it.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    DropFileTarget1->Register(PLAY_LIST);
+    PlayerCore::EngineInit(-1, this);
+
+    ClearEntries();
+    SkinFolders.clear();
+    SkinMask = SkinMain = SkinOver = SkinDown = SeekThumb = SeekDragThumb = QImage();
+
+    Settings = std::make_unique<TIniFile>(ProgramFolder + "Config.ini");
+    SkinsRoot = ProgramFolder + "skins/";
+    EnumerateSkins(SkinsRoot);
+    SkinFolder = Settings->ReadString("Player", "Skindat", QString());
+
+    // Only "no skin.ini" sends the loader to the default skin; a skin with a
+    // bad value has been shown as an error and the creation goes on.
+    int loaded = 0;
+    Guarded(this, [&] { loaded = LoadSkin(); });
+    if (loaded == -1) {
+        SkinFolder = SkinsRoot + "defskin/";
+        Guarded(this, [&] { loaded = LoadSkin(); });
+        if (loaded == -1) {
+            UiDialogs::ShowMessage(this, {QStringLiteral("Fatal error application is crash"), QStringLiteral("error"),
+                                          UiDialogs::Icon::Stop, UiDialogs::Buttons::Ok});
+            EndProcess(0);
+            return;
+        }
+    }
+
+    NoRegExt = Settings->ReadBool("Player", "noregext", false);
+    AskAssociation();
+    Info_Box->SetRun(true);
+}
+
+void TForm1::FormShow() {
+    DragArmed = false;
+    ReadM3U(ProgramFolder + "CurPlayList.M3U", true);
+    LoadSettings();
+
+    const qsizetype oldCount = PlaylistLocations.size();
+    for (const QString& path : CommandLine) AddPath(path);
+    RefreshPlaylistBox();
+    if (PlaylistLocations.size() != oldCount) {
+        // The first entry the command line added plays.
+        PLAY_LIST->setCurrentRow(int(oldCount));
+        PLAY_LISTDblClick();
+    }
+
+    // From now on a second instance finds this window.
+    setWindowTitle(kMainCaption);
+
+    if (!StoppedFlag && CommandLine.isEmpty()) {
+        if (PLAY_LIST->count() == 0) {
+            StoppedFlag = true;
+        } else {
+            // RefreshPlaylistBox selected the restored entry; it resumes at
+            // the saved percentage (1 % steps of the track).
+            PLAY_LISTDblClick();
+            PlayerCore::SeekSeconds(PlayerCore::RoundHalfEven(double(SeekPercent * TrackSeconds) / 100.0));
+        }
+    }
+}
+
+void TForm1::FormClose() {
+    // Both files are written, also when the playlist cannot be; its error is
+    // shown once the settings are safe.
+    std::optional<AppError> playlistError;
+    try {
+        WriteM3U(ProgramFolder + "CurPlayList.M3U");
+    } catch (const AppError& e) {
+        playlistError = e;
+    }
+    SaveSettings();
+    if (playlistError) ShowHandlerError(this, *playlistError);
+}
+
+void TForm1::FormDestroy() { DropFileTarget1->Unregister(PLAY_LIST); }
+
+void TForm1::WMCopyData(const QString& path) {
+    const qsizetype oldCount = PlaylistLocations.size();
+    ForwardedScope forwarded;
+    AddPath(path);
+    RefreshPlaylistBox();
+    if (PLAY_LIST->count() != oldCount) PLAY_LIST->setCurrentRow(int(oldCount));
+    // Also when nothing was added: the selected entry starts again.
+    PLAY_LISTDblClick();
+}
+
 void TForm1::BUTTON_QUITClick() { close(); }
-void TForm1::BUTTON_MINIMIZEClick() { showMinimized(); }
-void TForm1::Timer2Timer() {}
+
+void TForm1::BUTTON_MINIMIZEClick() {
+    QMetaObject::invokeMethod(this, [this] { showMinimized(); }, Qt::QueuedConnection);
+}
+
+void TForm1::Timer2Timer() { TrimWorkingSet(); }

@@ -1,16 +1,155 @@
-// Placeholder: single instance and fonts land with the application shell work.
 #include "app/ProgramEntry.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/AppError.h"
+#include "app/Fonts.h"
+#include "app/SingleInstance.h"
 #include "app/TForm1.h"
+#include "app/UiDialogs.h"
+#include "app/Winutils.h"
+#include "dialogs/About.h"
+#include "dialogs/TagDLG.h"
+
+namespace {
+
+std::function<void(int)> g_ender;
+
+// SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C, the terminal gone)
+// close the main window as the quit button does, so that the playlist and the
+// settings are saved. The handler only writes a byte to a pipe; the event loop
+// reads it and does the closing.
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void InstallCloseSignals() {
+    if (::pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+// What a close signal does: until the main window is shown nothing has been
+// restored, so the process ends at once with nothing saved (also while a
+// start-up message box is open); from then on the window closes.
+std::function<void()> g_onCloseSignal;
+
+void WatchCloseSignals(QObject* owner) {
+    if (g_signalPipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char buffer[64];
+        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        if (g_onCloseSignal) g_onCloseSignal();
+        else EndProcess(0);
+    });
+}
+
+// With SONVARA_DIALOG_ANSWERS set (for runs without a person: scripts and
+// tests) every message box is written to stderr and answered from the list
+// ("yes,no,cancel,ok", in order; then Cancel or OK). File and folder dialogs
+// are cancelled.
+void InstallScriptedAnswers() {
+    if (!qEnvironmentVariableIsSet("SONVARA_DIALOG_ANSWERS")) return;
+    auto answers = std::make_shared<QStringList>(
+        qEnvironmentVariable("SONVARA_DIALOG_ANSWERS").split(',', Qt::SkipEmptyParts));
+    UiDialogs::Responder responder;
+    responder.message = [answers](const UiDialogs::Message& m) {
+        UiDialogs::Result result =
+            m.buttons == UiDialogs::Buttons::YesNoCancel ? UiDialogs::Result::Cancel : UiDialogs::Result::Ok;
+        if (!answers->isEmpty()) {
+            const QString a = answers->takeFirst().trimmed().toLower();
+            if (a == "yes") result = UiDialogs::Result::Yes;
+            else if (a == "no") result = UiDialogs::Result::No;
+            else if (a == "ok") result = UiDialogs::Result::Ok;
+            else result = UiDialogs::Result::Cancel;
+        }
+        std::fprintf(stderr, "SONVARA_DIALOG caption=[%s] text=[%s]\n", qUtf8Printable(m.caption),
+                     qUtf8Printable(QString(m.text).replace('\r', QStringLiteral("\\r"))));
+        std::fflush(stderr);
+        return result;
+    };
+    responder.file = [](const UiDialogs::FileDialog&) { return QStringList(); };
+    responder.folder = [](const QString&) { return QString(); };
+    UiDialogs::SetResponder(std::move(responder));
+}
+
+}  // namespace
+
+void EndProcess(int code) {
+    if (g_ender) {
+        g_ender(code);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void SetProcessEnder(std::function<void(int)> ender) { g_ender = std::move(ender); }
 
 int RunProgram(int argc, char** argv) {
+    // The start-up timer runs from the very beginning; it only ends a second
+    // instance that still waits for the first one's window.
+    SingleInstance::StartupTimer startup;
+    startup.Start();
+
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) paths << QString::fromLocal8Bit(argv[i]);
+
+    SingleInstance::Mutex mutex;
+    if (!mutex.Create()) {
+        // A second instance: no windows, no fonts, no settings.
+        SingleInstance::HandOff(paths, startup);
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    TForm1 form(args, QCoreApplication::applicationDirPath() + "/");
-    form.show();
-    app.exec();
+    QApplication::setApplicationName(QStringLiteral("SonvaraPlayer"));
+    InstallCloseSignals();
+    WatchCloseSignals(&app);
+    InstallScriptedAnswers();
+
+    const QString programFolder = QCoreApplication::applicationDirPath() + '/';
+    FontFiles.clear();
+    ScanFontFiles(programFolder);
+    RegisterFonts();
+    {
+        TForm1 form(paths, programFolder);
+        form.Form10 = new TForm10(&form);
+        form.Form4 = new TForm4(&form);
+
+        SingleInstance::Server server([&form](const QString& path) { Guarded(&form, [&] { form.WMCopyData(path); }); },
+                                      [&form] { BringWindowForward(&form); });
+        // The first instance answers only once its main window has its caption.
+        QObject::connect(&form, &QWidget::windowTitleChanged, &server, [&] {
+            if (form.CaptionSet()) server.Listen();
+        });
+
+        // The loop shows the main window.
+        QTimer::singleShot(0, &form, [&form] {
+            form.show();
+            g_onCloseSignal = [&form] { form.BUTTON_QUITClick(); };
+        });
+        app.exec();
+        g_onCloseSignal = nullptr;
+    }
+    UnregisterFonts();
     return 0;
 }

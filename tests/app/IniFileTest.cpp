@@ -5,10 +5,9 @@
 #include <QFileDevice>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include "AppTestSupport.h"
 #include "app/Settings.h"
 
 namespace {
@@ -148,20 +147,11 @@ TEST_F(IniFileTest, RefusesWhatWouldBreakTheFile) {
     EXPECT_EQ(Get(), QByteArray("[Player]\r\nvkovn=/old/\r\n"));
 }
 
-// A full disk: the file size limit makes every write beyond it fail with
-// EFBIG (and no signal), for root as for anyone else.
 TEST_F(IniFileTest, WriteOnAFullDiskKeepsTheOldFile) {
     Put("[player]\r\nVolume=33\r\nPlayind=4\r\n");
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     TIniFile ini(path());
-    const bool written = ini.WriteInteger("player", "Volume", 99);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    AppTest::OnAFullDisk(16, [&] { written = ini.WriteInteger("player", "Volume", 99); });
     EXPECT_FALSE(written);
     EXPECT_EQ(Get(), QByteArray("[player]\r\nVolume=33\r\nPlayind=4\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

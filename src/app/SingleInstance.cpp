@@ -1,0 +1,185 @@
+#include "app/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+
+#include <algorithm>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SingleInstance {
+
+const char* const kMutexName = "esgfgjhk;kljihugjyfg";
+bool WaitingForWindow = false;
+
+namespace {
+
+const char kForwardByte = '\xFF';
+const char kReplyByte = '\x01';
+constexpr int kPollSleepMs = 10;
+
+QString WithoutTrailingSlash(QString path) {
+    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+    return path;
+}
+
+// Sends one message and waits for its one-byte answer. The wait has no
+// limit of its own: the first instance answers once it has handled the
+// message (as a synchronous window message would); it ends when the first
+// instance goes away.
+bool SendAndWait(QLocalSocket& socket, const QByteArray& message) {
+    if (socket.state() != QLocalSocket::ConnectedState) return false;
+    socket.write(message);
+    socket.write("", 1);  // the NUL that ends every message
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(-1)) return false;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(-1)) return false;
+    socket.read(1);
+    return true;
+}
+
+bool TryConnect(QLocalSocket& socket, int timeoutMs) {
+    socket.connectToServer(SocketPath());
+    if (socket.waitForConnected(timeoutMs)) return true;
+    socket.abort();
+    return false;
+}
+
+// Only the user who runs this instance may hand it paths: the socket file is
+// private to the user already; the peer's credentials are checked as well.
+bool PeerIsThisUser(QLocalSocket* socket) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    const int fd = static_cast<int>(socket->socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    return cred.uid == ::geteuid();
+}
+
+}  // namespace
+
+QString RuntimeFolder() {
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty()) return WithoutTrailingSlash(QFile::decodeName(xdg));
+    const QString folder = WithoutTrailingSlash(QDir::tempPath()) + "/sonvara-" + QString::number(::geteuid());
+    const QByteArray native = QFile::encodeName(folder);
+    ::mkdir(native.constData(), 0700);
+    struct stat st {};
+    // A folder of that name that is not ours (or not a folder) is left alone;
+    // the lock then cannot be created and this process runs on its own.
+    if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0)
+        ::chmod(native.constData(), 0700);
+    return folder;
+}
+
+QString LockPath() { return RuntimeFolder() + '/' + kMutexName + ".lock"; }
+QString SocketPath() { return RuntimeFolder() + '/' + kMutexName; }
+
+qint64 StartupTimer::RemainingMs() const {
+    if (!clock_.isValid()) return kStartupTimerMs;
+    return kStartupTimerMs - clock_.elapsed();
+}
+
+Mutex::Mutex() = default;
+Mutex::~Mutex() = default;
+
+bool Mutex::Create() {
+    lock_ = std::make_unique<QLockFile>(LockPath());
+    // QLockFile takes over a lock whose owner process is gone, so a killed
+    // first instance never blocks the next start.
+    if (lock_->tryLock(0)) return true;
+    // Only a lock held by a live process makes this a second instance; when
+    // the lock cannot be made at all the player still runs.
+    return lock_->error() != QLockFile::LockFailedError;
+}
+
+void HandOff(const QStringList& paths, const StartupTimer& timer) {
+    QLocalSocket socket;
+    if (!paths.isEmpty()) {
+        // The first instance listens from the moment its main window has its
+        // caption; until then poll, with short sleeps, up to the start-up
+        // timer, which ends the wait without forwarding anything.
+        WaitingForWindow = true;
+        for (;;) {
+            if (timer.Fired()) return;
+            if (TryConnect(socket, static_cast<int>(std::clamp<qint64>(timer.RemainingMs(), 1, 200)))) break;
+            QThread::msleep(kPollSleepMs);
+        }
+        WaitingForWindow = false;
+        for (const QString& path : paths)
+            if (!SendAndWait(socket, path.toUtf8())) return;  // the first instance went away
+    } else if (!TryConnect(socket, 500)) {
+        return;  // no first instance to bring forward
+    }
+    SendAndWait(socket, QByteArray(1, kForwardByte));
+}
+
+Server::Server(PathHandler onPath, ForwardHandler onForward, QObject* parent)
+    : QObject(parent), onPath_(std::move(onPath)), onForward_(std::move(onForward)) {
+    connect(&server_, &QLocalServer::newConnection, this, [this] { OnNewConnection(); });
+}
+
+Server::~Server() = default;
+
+bool Server::Listen() {
+    if (server_.isListening()) return true;
+    QLocalServer::removeServer(SocketPath());
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    return server_.listen(SocketPath());
+}
+
+void Server::OnNewConnection() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsThisUser(socket)) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        if (socket->bytesAvailable() > 0) OnReadyRead(socket);
+    }
+}
+
+void Server::OnReadyRead(QLocalSocket* socket) {
+    QByteArray buffer = socket->property("sonvaraBuffer").toByteArray() + socket->readAll();
+    qsizetype nul;
+    while ((nul = buffer.indexOf('\0')) >= 0) {
+        queue_.push_back({socket, buffer.left(nul)});
+        buffer.remove(0, nul + 1);
+    }
+    if (buffer.size() > kMaxMessageBytes) {
+        // No path is that long: the sender is not one of ours.
+        socket->abort();
+        return;
+    }
+    socket->setProperty("sonvaraBuffer", buffer);
+    Drain();
+}
+
+void Server::Drain() {
+    if (busy_) return;  // the message being handled comes first
+    busy_ = true;
+    while (!queue_.empty()) {
+        Pending next = std::move(queue_.front());
+        queue_.pop_front();
+        QPointer<QLocalSocket> socket = next.socket;
+        if (next.message == QByteArray(1, kForwardByte)) {
+            if (onForward_) onForward_();
+        } else if (onPath_) {
+            onPath_(QString::fromUtf8(next.message));
+        }
+        if (socket && socket->state() == QLocalSocket::ConnectedState) {
+            socket->write(&kReplyByte, 1);
+            socket->flush();
+        }
+    }
+    busy_ = false;
+}
+
+}  // namespace SingleInstance

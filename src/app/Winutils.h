@@ -1,0 +1,36 @@
+#pragma once
+// Small services of the desktop: bringing the player's window forward,
+// trimming the process's memory, and the shell's default handler of a file
+// type (freedesktop: a desktop entry and the default in mimeapps.list).
+#include <QString>
+
+class QWidget;
+
+// Restores (also from minimised), raises and activates the window; with no
+// window it does nothing.
+void BringWindowForward(QWidget* window);
+// Hands freed heap memory back to the system.
+void TrimWorkingSet();
+
+// True only when the default application of the extension's file type is
+// exactly className + ".desktop" (letter case counts). A missing or
+// unreadable mimeapps.list counts as not associated.
+bool IsAssociated(const QString& extension, const QString& className);
+// Writes the desktop entry className + ".desktop" (Exec: executablePath, then
+// %f; Icon: iconPath; the extension's MIME type) and makes it the default for
+// that type, keeping every other line of mimeapps.list. Throws AppError with
+// the reason when a file cannot be written.
+void Associate(const QString& extension, const QString& executablePath, const QString& iconPath,
+               const QString& className);
+
+namespace Winutils {
+// The MIME type that stands for a file extension (".mp3": "audio/mpeg").
+QString MimeTypeOfExtension(const QString& extension);
+// $XDG_CONFIG_HOME/mimeapps.list (else ~/.config/mimeapps.list).
+QString MimeAppsListPath();
+// $XDG_DATA_HOME/applications (else ~/.local/share/applications), without "/".
+QString ApplicationsFolder();
+// The Exec value for a program with one file argument: the program quoted by
+// the Desktop Entry rules, then %f.
+QString ExecLine(const QString& executablePath);
+}  // namespace Winutils

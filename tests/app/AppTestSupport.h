@@ -1,0 +1,112 @@
+#pragma once
+// Helpers of the application shell's tests: a program folder with the real
+// player binary in it, started as a separate process.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+#include "TestSupport.h"
+#include "app/SingleInstance.h"
+
+namespace AppTest {
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Runs body as on a full disk: with the file size limit at limitBytes every
+// write beyond it fails (EFBIG, no signal), for root as for anyone else.
+inline void OnAFullDisk(rlim_t limitBytes, const std::function<void()>& body) {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = limitBytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    body();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+// The settings of a user who declined the association: no question at start.
+inline const QByteArray kQuietConfig = "[player]\r\nnoregext=1\r\n";
+
+// A temporary program folder (ProgramFolder is the executable's folder) with
+// a copy of the built player and the skins; the XDG folders of this process
+// and of every player it starts point into the temporary root.
+class Installation {
+public:
+    explicit Installation(const QByteArray& config = kQuietConfig) {
+        const QString bin = qEnvironmentVariable("SONVARA_BIN_DIR");
+        exe_ = prog_.Path() + "sonvara";
+        copied_ = QFile::copy(bin + "/sonvara", exe_);
+        QFile::setPermissions(exe_, QFile::permissions(exe_) | QFileDevice::ExeOwner);
+        QDir().mkpath(prog_.Root() + "home");
+        if (!config.isNull()) WriteAll(Folder() + "Config.ini", config);
+    }
+
+    bool Ready() const { return copied_; }
+    QString Folder() const { return prog_.Path(); }
+    QString Root() const { return prog_.Root(); }
+    QString Exe() const { return exe_; }
+
+    // Starts the player with the arguments; message boxes are answered from
+    // answers (see SONVARA_DIALOG_ANSWERS) and written to its stderr. Without
+    // scripted answers the player opens real (offscreen) message boxes.
+    std::unique_ptr<QProcess> Start(const QStringList& args, const QString& answers = QString(),
+                                    const QString& exe = QString(), bool scripted = true) const {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.insert("HOME", prog_.Root() + "home");
+        if (scripted) env.insert("SONVARA_DIALOG_ANSWERS", answers);
+        else env.remove("SONVARA_DIALOG_ANSWERS");
+        p->setProcessEnvironment(env);
+        p->setProgram(exe.isEmpty() ? exe_ : exe);
+        p->setArguments(args);
+        p->start();
+        p->waitForStarted(5000);
+        return p;
+    }
+
+private:
+    TestSupport::ProgramFolder prog_;
+    QString exe_;
+    bool copied_ = false;
+};
+
+// True once a first instance accepts connections (its main window has its
+// caption). The probe connects and hangs up without a message.
+inline bool Listening() {
+    QLocalSocket s;
+    s.connectToServer(SingleInstance::SocketPath());
+    const bool ok = s.waitForConnected(100);
+    s.abort();
+    return ok;
+}
+
+inline bool WaitListening(int timeoutMs) { return TestSupport::WaitUntil([] { return Listening(); }, timeoutMs); }
+
+// Waits for the process to end; true when it ended with exit code 0.
+inline bool EndsWithZero(QProcess& p, int timeoutMs) {
+    if (!p.waitForFinished(timeoutMs)) return false;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace AppTest

@@ -1,0 +1,163 @@
+// A second start of the real player hands its paths to a first instance that
+// this test plays itself (it holds the lock and listens), so that every
+// message and the moment of every reply can be watched.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+#include <sys/stat.h>
+
+#include "AppTestSupport.h"
+
+namespace {
+
+using AppTest::Installation;
+using SingleInstance::Server;
+
+constexpr const char* kForward = "<forward>";
+
+bool Finished(QProcess& p) { return p.state() == QProcess::NotRunning; }
+
+struct FakeFirst {
+    SingleInstance::Mutex mutex;
+    QStringList received;  // paths, and kForward for each bring-forward
+    std::function<void(const QString&)> onPath;
+    Server server{[this](const QString& path) {
+                      received << path;
+                      if (onPath) onPath(path);
+                  },
+                  [this] { received << kForward; }};
+    bool held = mutex.Create();
+};
+
+TEST(HandOff, PathsArriveInOrderOneMessageEachAndTheSenderWaitsForEveryReply) {
+    Installation inst;
+    ASSERT_TRUE(inst.Ready());
+    FakeFirst first;
+    ASSERT_TRUE(first.held);
+    ASSERT_TRUE(first.server.Listen());
+
+    const QString a = inst.Root() + "one song.mp3";
+    const QString b = inst.Root() + QString::fromUtf8("вторая; \"песня\".mp3");
+    std::unique_ptr<QProcess> second;
+    QList<bool> runningAtMessage;
+    first.onPath = [&](const QString&) {
+        // The reply goes out only when the handler returns: the sender must
+        // still be waiting for it, also after a while.
+        TestSupport::Pump(300);
+        runningAtMessage << !Finished(*second);
+    };
+    second = inst.Start({a, b});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*second); }, 10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first.received, (QStringList{a, b, kForward}));
+    EXPECT_EQ(runningAtMessage, (QList<bool>{true, true}));
+}
+
+TEST(HandOff, WithoutPathsOnlyTheBringForwardArrives) {
+    Installation inst;
+    FakeFirst first;
+    ASSERT_TRUE(first.held);
+    ASSERT_TRUE(first.server.Listen());
+    auto second = inst.Start({});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*second); }, 10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first.received, QStringList{kForward});
+}
+
+// The first instance has not shown its window yet (it does not listen): the
+// second one waits, and forwards once the first one listens...
+TEST(HandOff, ASecondStartWaitsForTheFirstWindow) {
+    Installation inst;
+    FakeFirst first;
+    ASSERT_TRUE(first.held);
+    auto second = inst.Start({"/music/a.mp3"});
+    TestSupport::Pump(700);
+    ASSERT_FALSE(Finished(*second));
+    ASSERT_TRUE(first.server.Listen());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*second); }, 10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first.received, (QStringList{"/music/a.mp3", kForward}));
+}
+
+// ...but gives up 2 s after its own start, exit code 0, nothing forwarded.
+TEST(HandOff, ASecondStartGivesUpTwoSecondsAfterItsStart) {
+    Installation inst;
+    FakeFirst first;
+    ASSERT_TRUE(first.held);
+    QElapsedTimer clock;
+    clock.start();
+    auto second = inst.Start({"/music/a.mp3"});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*second); }, 10000));
+    const qint64 waited = clock.elapsed();
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_GE(waited, 1900);
+    // Listening now is too late for that process.
+    ASSERT_TRUE(first.server.Listen());
+    TestSupport::Pump(200);
+    EXPECT_TRUE(first.received.isEmpty());
+}
+
+TEST(HandOff, TheSocketIsOnlyForThisUser) {
+    TestSupport::ProgramFolder prog;
+    FakeFirst first;
+    ASSERT_TRUE(first.held);
+    ASSERT_TRUE(first.server.Listen());
+    EXPECT_TRUE(first.server.Options() & QLocalServer::UserAccessOption);
+    // A full path in the runtime folder, so that two users never meet.
+    EXPECT_EQ(first.server.FullServerName(), prog.Root() + "runtime/esgfgjhk;kljihugjyfg");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(SingleInstance::SocketPath()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
+}
+
+// A socket file left by a killed first instance does not stop the next
+// first instance from listening.
+TEST(HandOff, ALeftOverSocketFileIsReplaced) {
+    TestSupport::ProgramFolder prog;
+    ASSERT_TRUE(AppTest::WriteAll(SingleInstance::SocketPath(), "stale"));
+    FakeFirst first;
+    ASSERT_TRUE(first.held);
+    EXPECT_TRUE(first.server.Listen());
+    EXPECT_TRUE(AppTest::Listening());
+}
+
+TEST(HandOff, OverlongOrForeignMessagesEndTheConnection) {
+    TestSupport::ProgramFolder prog;
+    FakeFirst first;
+    ASSERT_TRUE(first.server.Listen());
+    QLocalSocket s;
+    s.connectToServer(SingleInstance::SocketPath());
+    ASSERT_TRUE(s.waitForConnected(1000));
+    s.write(QByteArray(SingleInstance::kMaxMessageBytes + 10, 'x'));
+    s.flush();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return s.state() == QLocalSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(first.received.isEmpty());
+}
+
+// Twenty second starts at the same moment, one path each: every path arrives
+// exactly once and every sender ends with 0.
+TEST(HandOff, TwentySimultaneousSecondStartsEachDeliverTheirPath) {
+    Installation inst;
+    FakeFirst first;
+    ASSERT_TRUE(first.server.Listen());
+    std::vector<std::unique_ptr<QProcess>> seconds;
+    QStringList expected;
+    for (int i = 0; i < 20; ++i) {
+        expected << QString("/music/track %1.mp3").arg(i);
+        seconds.push_back(inst.Start({expected.back()}));
+    }
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&] { return std::all_of(seconds.begin(), seconds.end(), [](auto& p) { return Finished(*p); }); }, 20000));
+    for (auto& p : seconds) EXPECT_EQ(p->exitCode(), 0);
+    QStringList paths = first.received.filter("/music/");
+    paths.sort();
+    expected.sort();
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(first.received.count(kForward), 20);
+}
+
+}  // namespace

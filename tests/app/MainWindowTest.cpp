@@ -1,0 +1,349 @@
+// The main window's life cycle, its settings and the association question,
+// run in this process on a temporary program folder.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <deque>
+#include <unistd.h>
+
+#include "AppTestSupport.h"
+#include "app/ProgramEntry.h"
+#include "app/Settings.h"
+#include "app/TForm1.h"
+#include "app/UiDialogs.h"
+#include "app/Winutils.h"
+#include "display/ImgRunString.h"
+#include "playlist/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
+#include "skin/PictureControl.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinLabel.h"
+
+namespace {
+
+using AppTest::ReadAll;
+using AppTest::WriteAll;
+using UiDialogs::Result;
+
+const QString kQuestion = QString::fromUtf8("Файлы mp3 не ассоциированы с Sonvara ! \rИсправить это ?");
+
+const char* const kKeyOrder[] = {"Volume", "Playind", "Playpos",  "Stop",     "Repeat",  "Random",
+                                 "Mute",   "ListHiden", "ispl", "noregext", "Skindat", "vkovn"};
+
+class Shell : public ::testing::Test {
+protected:
+    TestSupport::ProgramFolder prog;
+    std::vector<UiDialogs::Message> shown;
+    std::deque<Result> answers;
+    int ended = 0;
+
+    void SetUp() override {
+        UiDialogs::Responder r;
+        r.message = [this](const UiDialogs::Message& m) {
+            shown.push_back(m);
+            if (answers.empty()) return m.buttons == UiDialogs::Buttons::Ok ? Result::Ok : Result::Cancel;
+            const Result a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        r.file = [](const UiDialogs::FileDialog&) { return QStringList(); };
+        r.folder = [](const QString&) { return QString(); };
+        UiDialogs::SetResponder(r);
+        SetProcessEnder([this](int) { ++ended; });
+    }
+    void TearDown() override {
+        UiDialogs::ClearResponder();
+        SetProcessEnder(nullptr);
+    }
+
+    QString ConfigPath() const { return prog.Path() + "Config.ini"; }
+    QString DefSkin() const { return prog.Path() + "skins/defskin/"; }
+    std::unique_ptr<TForm1> Start(const QStringList& args = {}) {
+        auto form = std::make_unique<TForm1>(args, prog.Path());
+        form->show();
+        return form;
+    }
+    int Questions() const {
+        return int(std::count_if(shown.begin(), shown.end(), [](const auto& m) { return m.text == kQuestion; }));
+    }
+    // The "key=value" lines below each header, in file order.
+    static std::vector<std::pair<QString, QStringList>> Sections(const QByteArray& bytes) {
+        std::vector<std::pair<QString, QStringList>> out;
+        for (const QByteArray& line : bytes.split('\n')) {
+            const QString l = QString::fromUtf8(line).remove('\r');
+            if (l.startsWith('[')) out.push_back({l, {}});
+            else if (!l.isEmpty() && !out.empty()) out.back().second << l;
+        }
+        return out;
+    }
+};
+
+TEST_F(Shell, FirstRunStartsWithDefaultsAndWritesOneSectionOfTwelveKeys) {
+    answers = {Result::Cancel};
+    {
+        auto form = Start();
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(form->windowTitle(), "Sonvara v1.0 beta");
+        EXPECT_EQ(form->VolumeLevel, 60);
+        EXPECT_TRUE(form->StoppedFlag);
+        EXPECT_FALSE(form->RepeatOn);
+        EXPECT_FALSE(form->ShuffleOn);
+        EXPECT_FALSE(form->MuteOn);
+        EXPECT_TRUE(form->ShowElapsed);
+        EXPECT_EQ(form->BUTTON_PLAYLIST->Tag, 1);  // full size
+        EXPECT_EQ(form->SkinFolder, DefSkin());
+        form->close();
+    }
+    const QByteArray file = ReadAll(ConfigPath());
+    const auto sections = Sections(file);
+    ASSERT_EQ(sections.size(), 1u) << file.constData();
+    EXPECT_EQ(sections[0].first, "[player]");
+    QStringList keys;
+    for (const QString& l : sections[0].second) keys << l.section('=', 0, 0);
+    QStringList expected;
+    for (const char* k : kKeyOrder) expected << k;
+    EXPECT_EQ(keys, expected);
+    TIniFile ini(ConfigPath());
+    EXPECT_EQ(ini.ReadInteger("player", "Volume", -1), 60);
+    EXPECT_EQ(ini.ReadString("player", "Stop", ""), "1");
+    EXPECT_EQ(ini.ReadString("player", "ListHiden", ""), "0");
+    EXPECT_EQ(ini.ReadString("player", "ispl", ""), "1");
+    EXPECT_EQ(ini.ReadString("player", "noregext", ""), "0");
+    EXPECT_EQ(ini.ReadString("player", "Skindat", ""), DefSkin());
+    EXPECT_FALSE(file.contains("\n\n")) << "lines end in CR LF";
+    EXPECT_EQ(file.count("\r\n"), 13);
+}
+
+TEST_F(Shell, ASectionSpelledPlayerIsReadAndWrittenBackInPlace) {
+    const QByteArray config = "[Player]\r\nVolume=33\r\nPlayind=0\r\nPlaypos=0\r\nStop=1\r\nRepeat=1\r\n"
+                              "Random=1\r\nMute=0\r\nListHiden=0\r\nispl=0\r\nnoregext=1\r\nSkindat=" +
+                              DefSkin().toUtf8() + "\r\nvkovn=/web lists/\r\n";
+    ASSERT_TRUE(WriteAll(ConfigPath(), config));
+    {
+        auto form = Start();
+        EXPECT_EQ(form->VolumeLevel, 33);
+        EXPECT_TRUE(form->RepeatOn);
+        EXPECT_TRUE(form->ShuffleOn);
+        EXPECT_FALSE(form->ShowElapsed);
+        EXPECT_TRUE(form->NoRegExt);
+        EXPECT_EQ(form->WebListFolder, "/web lists/");
+        form->close();
+    }
+    EXPECT_EQ(Questions(), 0);
+    EXPECT_EQ(QString::fromUtf8(ReadAll(ConfigPath())), QString::fromUtf8(config));
+}
+
+TEST_F(Shell, StoredValuesAreUsedAsTheyStand) {
+    ASSERT_TRUE(WriteAll(ConfigPath(), "[player]\r\nnoregext=1\r\nMute=1\r\nVolume=150\r\nListHiden=1\r\n"));
+    {
+        auto form = Start();
+        EXPECT_TRUE(form->MuteOn);
+        EXPECT_TRUE(form->Opt_Mute->isVisibleTo(form.get()));
+        EXPECT_FALSE(form->PROGRESS_VOLUME->isEnabled());
+        EXPECT_EQ(form->VolumeLevel, 150);
+        EXPECT_EQ(form->BUTTON_PLAYLIST->Tag, 0);  // collapsed
+        form->close();
+    }
+    TIniFile ini(ConfigPath());
+    EXPECT_EQ(ini.ReadInteger("player", "Mute", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("player", "Volume", -1), 150);
+    EXPECT_EQ(ini.ReadInteger("player", "ListHiden", -1), 1);
+}
+
+TEST_F(Shell, ASavedIndexBeyondThePlaylistStartsNothing) {
+    const QString a = TestSupport::Fixtures() + "audio/tone.wav";
+    const QString b = TestSupport::Fixtures() + "audio/len2_5.wav";
+    ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U", (a + "\r\n" + b + "\r\n").toUtf8()));
+    ASSERT_TRUE(WriteAll(ConfigPath(), "[player]\r\nnoregext=1\r\nStop=0\r\nPlayind=5\r\n"));
+    auto form = Start();
+    EXPECT_EQ(form->PLAY_LIST->count(), 2);
+    EXPECT_EQ(form->PLAY_LIST->currentRow(), -1);
+    EXPECT_EQ(PlayerCore::CurrentStream, 0u);
+    form->close();
+}
+
+TEST_F(Shell, ASavedPlayingEntryResumesAtItsPercentage) {
+    const QString a = TestSupport::Fixtures() + "audio/tone.wav";
+    const QString b = TestSupport::Fixtures() + "audio/len3_5.wav";
+    ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U", (a + "\r\n" + b + "\r\n").toUtf8()));
+    ASSERT_TRUE(WriteAll(ConfigPath(), "[player]\r\nnoregext=1\r\nStop=0\r\nPlayind=1\r\nPlaypos=70\r\n"));
+    auto form = Start();
+    EXPECT_EQ(form->PLAY_LIST->currentRow(), 1);
+    EXPECT_NE(PlayerCore::CurrentStream, 0u);
+    // A 3.5 s track: 4 whole seconds, so it resumes at Round(70 * 4 / 100) = 3.
+    EXPECT_EQ(form->TrackSeconds, 4);
+    EXPECT_GE(PlayerCore::GetPositionSeconds(), 3);
+    form->close();
+}
+
+TEST_F(Shell, CommandLinePathsAreAddedAndTheFirstOnePlays) {
+    const QString a = TestSupport::Fixtures() + "audio/tone.mp3";
+    const QString b = TestSupport::Fixtures() + "audio/id3v2_all.mp3";
+    ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U", (a + "\r\n").toUtf8()));
+    ASSERT_TRUE(WriteAll(ConfigPath(), "[player]\r\nnoregext=1\r\nStop=0\r\nPlayind=0\r\nPlaypos=50\r\n"));
+    auto form = Start({b, a});
+    EXPECT_EQ(PlayListFunctions::PlaylistLocations, (QStringList{a, b, a}));
+    EXPECT_EQ(form->PLAY_LIST->currentRow(), 1);
+    EXPECT_EQ(PlayListFunctions::CurrentIndex, 1);
+    EXPECT_NE(PlayerCore::CurrentStream, 0u);
+    form->close();
+}
+
+TEST_F(Shell, ForwardedPathIsAddedAndStarted) {
+    ASSERT_TRUE(WriteAll(ConfigPath(), AppTest::kQuietConfig));
+    const QString a = TestSupport::Fixtures() + "audio/tone.mp3";
+    const QString b = TestSupport::Fixtures() + "audio/id3v2_all.mp3";
+    auto form = Start();
+    form->WMCopyData(a);
+    form->WMCopyData(b);
+    EXPECT_EQ(PlayListFunctions::PlaylistLocations, (QStringList{a, b}));
+    EXPECT_EQ(PlayListFunctions::CurrentIndex, 1);
+    EXPECT_EQ(form->PLAY_LIST->currentRow(), 1);
+    EXPECT_FALSE(PlayListFunctions::AddingForwarded);
+    // A path that adds nothing starts the selected entry again.
+    form->WMCopyData(prog.Path() + "notes.txt");
+    EXPECT_EQ(PlayListFunctions::PlaylistLocations.size(), 2);
+    EXPECT_EQ(PlayListFunctions::CurrentIndex, 1);
+    EXPECT_NE(PlayerCore::CurrentStream, 0u);
+    form->close();
+}
+
+TEST_F(Shell, WithoutAnySkinTheProcessEndsAtOnceAndSavesNothing) {
+    ASSERT_TRUE(QDir(prog.Path() + "skins").removeRecursively());
+    ASSERT_TRUE(WriteAll(ConfigPath(), AppTest::kQuietConfig));
+    {
+        TForm1 form({}, prog.Path());
+        EXPECT_EQ(ended, 1);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, "Fatal error application is crash");
+        EXPECT_EQ(shown.back().caption, "error");
+        EXPECT_EQ(shown.back().icon, UiDialogs::Icon::Stop);
+        EXPECT_EQ(shown.back().buttons, UiDialogs::Buttons::Ok);
+    }
+    EXPECT_EQ(ReadAll(ConfigPath()), AppTest::kQuietConfig);
+}
+
+TEST_F(Shell, ASettingsFolderThatCannotBeWrittenKeepsTheOldFile) {
+    const QByteArray config = "[player]\r\nnoregext=1\r\nVolume=20\r\n";
+    ASSERT_TRUE(WriteAll(ConfigPath(), config));
+    auto form = Start();
+    form->VolumeLevel = 90;
+    form->RepeatOn = true;
+
+    AppTest::OnAFullDisk(8, [&] { form->SaveSettings(); });
+    EXPECT_EQ(ReadAll(ConfigPath()), config);
+
+    // A folder without write permission (root may write anyway).
+    if (geteuid() != 0) {
+        QFile::setPermissions(prog.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        form->SaveSettings();
+        QFile::setPermissions(prog.Path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(ReadAll(ConfigPath()), config);
+    }
+    EXPECT_EQ(QDir(prog.Path()).entryList({"Config.ini*"}, QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
+}
+
+// ---- the association question ----
+
+struct Defaults {
+    const char* name;
+    QByteArray mimeapps;  // null: no file
+};
+
+TEST_F(Shell, TheQuestionComesAtEveryStartUntilYesOrNo) {
+    const Defaults cases[] = {
+        {"no mimeapps.list", QByteArray()},
+        {"another default", "[Default Applications]\naudio/mpeg=other.desktop\n"},
+        {"a default in other letter case", "[Default Applications]\naudio/mpeg=sonvaraplayer.desktop\n"},
+        {"ours only as an added association", "[Added Associations]\naudio/mpeg=SonvaraPlayer.desktop;\n"},
+    };
+    for (const Defaults& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString list = prog.Root() + "config/mimeapps.list";
+        QFile::remove(list);
+        QFile::remove(ConfigPath());
+        if (!c.mimeapps.isNull()) {
+            ASSERT_TRUE(WriteAll(list, c.mimeapps));
+        }
+        shown.clear();
+        for (int start = 0; start < 2; ++start) {
+            answers = {Result::Cancel};
+            auto form = Start();
+            form->close();
+        }
+        ASSERT_EQ(Questions(), 2);
+        const UiDialogs::Message& q = shown.front();
+        EXPECT_EQ(q.caption, "WARNING");
+        EXPECT_EQ(q.icon, UiDialogs::Icon::Question);
+        EXPECT_EQ(q.buttons, UiDialogs::Buttons::YesNoCancel);
+        EXPECT_EQ(ReadAll(list), c.mimeapps) << "Cancel changes nothing";
+
+        // No: remembered in the settings; the next start asks nothing.
+        answers = {Result::No};
+        Start()->close();
+        EXPECT_EQ(TIniFile(ConfigPath()).ReadString("player", "noregext", ""), "1");
+        shown.clear();
+        Start()->close();
+        EXPECT_EQ(Questions(), 0);
+    }
+}
+
+TEST_F(Shell, YesMakesThePlayerTheDefaultKeepingEveryOtherLine) {
+    const QString list = prog.Root() + "config/mimeapps.list";
+    const QByteArray before = "# my choices\n[Added Associations]\naudio/mpeg=vlc.desktop;\n\n"
+                              "[Default Applications]\ntext/plain=gedit.desktop\naudio/mpeg=vlc.desktop\n"
+                              "image/png=eog.desktop\n\n[Removed Associations]\nvideo/mp4=totem.desktop;\n";
+    ASSERT_TRUE(WriteAll(list, before));
+    answers = {Result::Yes};
+    Start()->close();
+    EXPECT_EQ(Questions(), 1);
+    EXPECT_EQ(ReadAll(list), QByteArray(before).replace("audio/mpeg=vlc.desktop\n", "audio/mpeg=SonvaraPlayer.desktop\n"));
+    const QByteArray entry = ReadAll(prog.Root() + "data/applications/SonvaraPlayer.desktop");
+    EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(entry.contains("\nExec=" + Winutils::ExecLine(QCoreApplication::applicationFilePath()).toUtf8() + "\n"));
+    EXPECT_TRUE(entry.contains("\nIcon=" + (prog.Path() + "skins/Import_13.Ico").toUtf8() + "\n"));
+    EXPECT_TRUE(entry.contains("\nMimeType=audio/mpeg;\n"));
+    EXPECT_TRUE(IsAssociated(".mp3", "SonvaraPlayer"));
+    // Yes does not set noregext; the check itself now keeps the question away.
+    EXPECT_EQ(TIniFile(ConfigPath()).ReadString("player", "noregext", ""), "0");
+    shown.clear();
+    Start()->close();
+    EXPECT_EQ(Questions(), 0);
+}
+
+TEST_F(Shell, AFailedAssociationIsReportedAndTheWindowStillComesUp) {
+    // The configuration folder lies below a plain file: nothing can be made there.
+    ASSERT_TRUE(WriteAll(prog.Root() + "blocker", "x"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (prog.Root() + "blocker/config").toUtf8());
+    answers = {Result::Yes};
+    auto form = Start();
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, kQuestion);
+    EXPECT_TRUE(shown[1].text.contains("Failed to set data")) << shown[1].text.toStdString();
+    EXPECT_TRUE(form->Info_Box->Run());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Sonvara v1.0 beta");
+    form->close();
+}
+
+TEST_F(Shell, QuitClosesOnceAndMinimiseIsPosted) {
+    ASSERT_TRUE(WriteAll(ConfigPath(), AppTest::kQuietConfig));
+    auto form = Start();
+    form->BUTTON_MINIMIZEClick();
+    EXPECT_FALSE(form->isMinimized()) << "the minimise is posted, not done at once";
+    TestSupport::WaitUntil([&] { return form->isMinimized(); }, 2000);
+    EXPECT_TRUE(form->isMinimized());
+    form->BUTTON_QUITClick();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_TRUE(QFile::exists(prog.Path() + "CurPlayList.M3U"));
+    ASSERT_TRUE(QFile::remove(ConfigPath()));
+    form->BUTTON_QUITClick();
+    EXPECT_FALSE(QFile::exists(ConfigPath())) << "FormClose ran a second time";
+}
+
+}  // namespace

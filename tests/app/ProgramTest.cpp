@@ -1,0 +1,206 @@
+// The real player, started as a process from a temporary program folder.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+#include "AppTestSupport.h"
+#include "app/ProgramEntry.h"
+#include "app/Settings.h"
+#include "app/TForm1.h"
+#include "app/UiDialogs.h"
+#include "playlist/PlayListFunctions.h"
+
+namespace {
+
+using AppTest::EndsWithZero;
+using AppTest::Installation;
+using AppTest::ReadAll;
+using AppTest::WriteAll;
+
+const QString kTone = TestSupport::Fixtures() + "audio/tone.mp3";
+const QString kOther = TestSupport::Fixtures() + "audio/id3v2_all.mp3";
+
+QStringList PlaylistOf(const QString& m3u) {
+    QStringList locations;
+    for (const QByteArray& line : ReadAll(m3u).split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        if (!l.isEmpty() && !l.startsWith('#')) locations << l;
+    }
+    return locations;
+}
+
+void Stop(QProcess& p, int sig = SIGTERM) { ::kill(pid_t(p.processId()), sig); }
+
+TEST(Program, ASecondStartHandsItsPathsToTheRunningPlayer) {
+    Installation inst;
+    ASSERT_TRUE(inst.Ready());
+    auto first = inst.Start({});
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
+
+    auto second = inst.Start({kTone, kOther});
+    EXPECT_TRUE(EndsWithZero(*second, 15000));
+    auto third = inst.Start({});  // only brings the player forward
+    EXPECT_TRUE(EndsWithZero(*third, 15000));
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    Stop(*first);
+    ASSERT_TRUE(EndsWithZero(*first, 15000));
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), (QStringList{kTone, kOther}));
+    // The second file played last: it is the saved current entry.
+    EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadInteger("player", "Playind", -7), 1);
+    EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadBool("player", "Stop", true), false);
+}
+
+TEST(Program, AFirstInstanceKilledOutrightDoesNotBlockTheNextStart) {
+    Installation inst;
+    auto first = inst.Start({});
+    ASSERT_TRUE(AppTest::WaitListening(15000));
+    Stop(*first, SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(5000));
+    // Its lock and its socket are still there...
+    EXPECT_TRUE(QFile::exists(SingleInstance::LockPath()));
+    EXPECT_TRUE(QFile::exists(SingleInstance::SocketPath()));
+
+    // ...and the next start is the first instance all the same.
+    auto next = inst.Start({});
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << next->readAllStandardError().constData();
+    auto second = inst.Start({kTone});
+    EXPECT_TRUE(EndsWithZero(*second, 15000));
+    Stop(*next);
+    ASSERT_TRUE(EndsWithZero(*next, 15000));
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), QStringList{kTone});
+}
+
+TEST(Program, CloseSignalsSaveAndExitWithZero) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        Installation inst;
+        auto first = inst.Start({kTone});
+        ASSERT_TRUE(AppTest::WaitListening(15000));
+        Stop(*first, sig);
+        Stop(*first, sig);  // a second signal while closing changes nothing
+        ASSERT_TRUE(EndsWithZero(*first, 15000)) << first->readAllStandardError().constData();
+        EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), QStringList{kTone});
+        const QByteArray config = ReadAll(inst.Folder() + "Config.ini");
+        EXPECT_EQ(config.count('='), 12) << config.constData();
+        EXPECT_EQ(config.count('['), 1);
+    }
+}
+
+// A close signal while the start-up question is still open ends the process
+// at once: nothing has been restored yet, so nothing is saved.
+TEST(Program, ACloseSignalDuringStartUpEndsThePlayerWithoutSaving) {
+    Installation inst(QByteArray{});
+    auto p = inst.Start({}, QString(), QString(), false);
+    QThread::msleep(1500);
+    Stop(*p);
+    const bool ended = EndsWithZero(*p, 10000);
+    if (!ended) p->kill();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(QFile::exists(inst.Folder() + "Config.ini"));
+    EXPECT_FALSE(QFile::exists(inst.Folder() + "CurPlayList.M3U"));
+}
+
+TEST(Program, TheAssociationQuestionUntilNoIsAnswered) {
+    Installation inst(QByteArray{});  // no Config.ini
+    const QByteArray question = "SONVARA_DIALOG caption=[WARNING] text=[" +
+                                QString::fromUtf8("Файлы mp3 не ассоциированы с Sonvara ! \\rИсправить это ?]").toUtf8();
+    for (const char* answer : {"cancel", "no", ""}) {
+        SCOPED_TRACE(answer);
+        auto p = inst.Start({}, answer);
+        ASSERT_TRUE(AppTest::WaitListening(15000));
+        Stop(*p);
+        ASSERT_TRUE(EndsWithZero(*p, 15000));
+        const QByteArray err = p->readAllStandardError();
+        EXPECT_EQ(err.contains(question), QByteArray(answer) != "") << err.constData();
+    }
+    EXPECT_TRUE(TIniFile(inst.Folder() + "Config.ini").ReadBool("player", "noregext", false));
+}
+
+// The program lives in a folder whose name has blanks, quotes and "$": after
+// Yes, the Exec line of its desktop entry, read as a desktop environment
+// reads it, starts exactly that program with the file.
+TEST(Program, TheDesktopEntryStartsThePlayerFromAnOddFolder) {
+    Installation inst(QByteArray{});
+    const QString odd = inst.Root() + "my \"odd\" $HOME 'player'/";
+    ASSERT_TRUE(QDir().mkpath(odd));
+    ASSERT_TRUE(QFile::copy(inst.Exe(), odd + "sonvara"));
+    QFile::setPermissions(odd + "sonvara", QFile::permissions(inst.Exe()));
+    ASSERT_EQ(QProcess::execute("cp", {"-r", inst.Folder() + "skins", odd}), 0);
+
+    auto first = inst.Start({}, "yes", odd + "sonvara");
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
+    const QByteArray entry = ReadAll(inst.Root() + "data/applications/SonvaraPlayer.desktop");
+    const QString exec = QRegularExpression("^Exec=(.*)$", QRegularExpression::MultilineOption)
+                             .match(QString::fromUtf8(entry))
+                             .captured(1);
+    ASSERT_TRUE(exec.endsWith(" %f")) << exec.toStdString();
+    // Only the program is quoted; the desktop rules escape ", `, $ and \ inside.
+    QString program = exec.chopped(3);
+    ASSERT_TRUE(program.startsWith('"') && program.endsWith('"'));
+    program = program.mid(1, program.size() - 2);
+    program.replace(QRegularExpression(R"(\\\\([\\"`$]))"), "\\1");
+    program.replace(QRegularExpression(R"(\\([\\"`$]))"), "\\1");
+    EXPECT_EQ(program, odd + "sonvara");
+    EXPECT_TRUE(entry.contains("\nIcon=" + (odd + "skins/Import_13.Ico").toUtf8() + "\n"));
+
+    auto opened = inst.Start({kTone}, QString(), program);
+    EXPECT_TRUE(EndsWithZero(*opened, 15000));
+    Stop(*first);
+    ASSERT_TRUE(EndsWithZero(*first, 15000));
+    EXPECT_EQ(PlaylistOf(odd + "CurPlayList.M3U"), QStringList{kTone});
+}
+
+// ---- a process killed while it saves its settings again and again ----
+
+// Runs only as the child of the test below: saves the settings of a player
+// window in a loop until it is killed.
+TEST(SaveLoop, Child) {
+    const QString folder = qEnvironmentVariable("SONVARA_SAVE_LOOP_FOLDER");
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as a child of KilledWhileSavingLeavesACompleteFile";
+    UiDialogs::Responder r;
+    r.message = [](const UiDialogs::Message&) { return UiDialogs::Result::Cancel; };
+    UiDialogs::SetResponder(r);
+    SetProcessEnder([](int) {});
+    TForm1 form({}, folder);
+    for (int i = 0;; ++i) {
+        form.VolumeLevel = i % 2 ? 11 : 22;
+        form.WebListFolder = QString(i % 2 ? 50 : 2000, 'w');  // files of very different sizes
+        form.SaveSettings();
+    }
+}
+
+TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
+    TestSupport::ProgramFolder prog;
+    const QString config = prog.Path() + "Config.ini";
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_TRUE(WriteAll(config, AppTest::kQuietConfig));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SONVARA_SAVE_LOOP_FOLDER", prog.Path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveLoop.Child"});
+        ASSERT_TRUE(child.waitForStarted(5000));
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ReadAll(config).count('=') == 12; }, 15000));
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(200));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(5000));
+
+        const QByteArray bytes = ReadAll(config);
+        EXPECT_EQ(bytes.count('='), 12) << bytes.left(300).constData();
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        TIniFile ini(config);
+        const int volume = ini.ReadInteger("player", "Volume", -1);
+        EXPECT_TRUE(volume == 11 || volume == 22) << volume;
+        const int web = ini.ReadString("player", "vkovn", "").size();
+        EXPECT_TRUE(web == 50 || web == 2000) << web;
+    }
+}
+
+}  // namespace
