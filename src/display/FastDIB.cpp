@@ -3,6 +3,8 @@
 #include "display/VisBox.h"
 
 #include <QtGlobal>
+#include <limits>
+#include <new>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "Format_RGB32 keeps blue, green, red in this byte order only on little-endian machines");
 
@@ -20,12 +22,20 @@ void TFastDIB::Destroy() {
 void TFastDIB::SetSize(int width, int height, int bitsPerPixel) {
     Destroy();
     if (width <= 0 || height <= 0 || bitsPerPixel != 32) return;
+    if (width > std::numeric_limits<int>::max() / 4) return;
+    try {
+        bits_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        rows_.resize(static_cast<std::size_t>(height));
+    } catch (const std::bad_alloc&) {
+        // A skin that asks for a panel larger than memory gets no surface;
+        // frames then cover no pixels, as before the first skin.
+        Destroy();
+        return;
+    }
     width_ = width;
     height_ = height;
     bpp_ = bitsPerPixel;
     bwidth_ = width * 4;
-    bits_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-    rows_.resize(static_cast<std::size_t>(height));
     auto* base = reinterpret_cast<TFColorA*>(bits_.data());
     for (int y = 0; y < height; ++y) rows_[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(y) * width;
     // The image only looks at the memory: writing through the row table never

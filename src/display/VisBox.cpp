@@ -16,6 +16,7 @@ void TVisBox::ShowFrame(const QImage& frame, int x, int y) {
     if (frame.isNull()) return;
     if (frame_.size() != frame.size() || frame_.format() != QImage::Format_RGB32)
         frame_ = QImage(frame.size(), QImage::Format_RGB32);
+    if (frame_.isNull()) return;  // no memory for the copy: the panel keeps its colour
     if (frame.format() == QImage::Format_RGB32 && frame.bytesPerLine() == frame_.bytesPerLine()) {
         std::memcpy(frame_.bits(), frame.constBits(), static_cast<std::size_t>(frame.sizeInBytes()));
     } else {

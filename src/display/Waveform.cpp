@@ -32,7 +32,7 @@ void RenderFrame(TFastDIB& surface, const std::uint8_t* fadeTable, const std::ui
     if (w <= 0 || h <= 0) return;
     FastFX::FadeAndBlur(surface, fadeTable, 1);  // darken, then soften
     for (int c = 0; c + 1 < w; ++c) {
-        const std::uint32_t frame = frames[((c + 1) * kFrames) / w];
+        const std::uint32_t frame = frames[(std::int64_t{c + 1} * kFrames) / w];
         const DotRows rows = RowsFor(Left(frame), Right(frame), h);
         // Byte writes, so the other bytes of a pixel stay as they are and traces that meet add up.
         Byte(surface, rows.green, c, kGreen) = 255;

@@ -311,4 +311,10 @@ TEST(WaveformEmpty, SurfacesWithoutColumnsOrRowsAreLeftAlone) {
     TFastDIB odd;
     odd.SetSize(5, 5, 24);  // only 32 bits per pixel is supported
     EXPECT_TRUE(odd.Empty());
+
+    TFastDIB huge;
+    huge.SetSize(1 << 21, 1 << 21, 32);  // 16 TiB: a skin's absurd panel gets no surface, not a crash
+    EXPECT_TRUE(huge.Empty());
+    EXPECT_EQ(huge.Width(), 0);
+    Waveform::RenderFrame(huge, table, f.data());
 }
