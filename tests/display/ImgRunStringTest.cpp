@@ -101,14 +101,21 @@ TEST_F(Title, AScrollingTextReentersAtTheRightEdgeOnceItHasLeft) {
 }
 
 TEST_F(Title, PlacingWithAnUnchangedLeftEdgeLeavesTheTopAlone) {
-    // A text that fits first stands at (5, 0); a new text that also fits
-    // comes from the right edge at top −1 and on its first tick goes to (5, 0) again.
-    title->SetText(kShort);
+    // A scrolling text that reaches x 5 (top −1) and then fits after a font
+    // change stands at x 5 again: the left edge is unchanged, so is the top.
+    const QString text = QStringLiteral("Sonvara Project Version 1.0");
+    title->resize(Width(text), title->height());
+    title->SetText(text);
+    Ticks(title->width() - 5);
+    ASSERT_EQ(LabelPos(), QPoint(5, -1));
+    QFont small = title->font();
+    small.setPixelSize(6);
+    title->setFont(small);
+    ASSERT_LT(Width(text), title->width() - 5);
     title->Tick();
-    EXPECT_EQ(LabelPos(), QPoint(5, 0));
-    title->resize(title->width(), title->height());  // no size change: nothing moves
-    title->Tick();
-    EXPECT_EQ(LabelPos(), QPoint(5, 0));
+    EXPECT_EQ(title->Position(), 5);
+    EXPECT_EQ(title->VerticalOffset(), 0);
+    EXPECT_EQ(LabelPos(), QPoint(5, -1));
 }
 
 TEST_F(Title, PushedRightItStopsAtTheRightEdgeAndAShortTextReturnsToFive) {
