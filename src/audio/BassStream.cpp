@@ -27,8 +27,6 @@ std::unique_ptr<Stream> Stream::Open(const std::string& location, bool url) {
     s->fileSize_ = s->decoder_.FileSize();
     if (s->decoder_.ContainerFrames() >= 0)
         s->containerBytes_ = static_cast<std::uint64_t>(s->decoder_.ContainerFrames()) * s->frameBytes_;
-    const int seconds = url ? kUrlBufferSeconds : kFileBufferSeconds;
-    s->ring_.assign(static_cast<std::size_t>(s->rate_) * s->frameBytes_ * seconds, 0);
     if (url) {
         s->tags_ = s->decoder_.CurrentTags();
         s->tagsLoaded_ = true;
@@ -48,7 +46,11 @@ Stream::~Stream() {
 }
 
 void Stream::EnsureThread() {
-    if (!thread_.joinable()) thread_ = std::thread(&Stream::Run, this);
+    if (thread_.joinable()) return;
+    // Streams opened only to read their tags and figures never get here.
+    const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
+    ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+    thread_ = std::thread(&Stream::Run, this);
 }
 
 std::uint64_t Stream::Length() const {
@@ -107,6 +109,15 @@ void Stream::ResetMixerLocked() {
 
 void Stream::Run() {
     unsigned tagsVersion = decoder_.TagsVersion();
+    // After a seek the caller waits until the first block is in the ring, so
+    // that the stream plays on at once instead of reporting a stall.
+    bool priming = false;
+    auto finishSeek = [&] {
+        std::lock_guard lk(mutex_);
+        seekFinished_ = true;
+        seekDone_.notify_all();
+        priming = false;
+    };
     for (;;) {
         std::int64_t target = -1;
         {
@@ -120,18 +131,22 @@ void Stream::Run() {
         }
         if (target >= 0) {
             const bool ok = decoder_.Seek(target);
-            std::lock_guard lk(mutex_);
-            if (ok) {
-                ringRead_ = ringCount_ = 0;
-                decodedFrames_ = static_cast<std::uint64_t>(target);
-                position_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
-                decoderAtEnd_ = false;
-                ended_.store(false, std::memory_order_release);
-                ResetMixerLocked();
+            {
+                std::lock_guard lk(mutex_);
+                if (ok) {
+                    ringRead_ = ringCount_ = 0;
+                    decodedFrames_ = static_cast<std::uint64_t>(target);
+                    position_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+                    decoderAtEnd_ = false;
+                    ended_.store(false, std::memory_order_release);
+                    ResetMixerLocked();
+                }
+                seekResult_ = ok;
             }
-            seekResult_ = ok;
-            seekFinished_ = true;
-            seekDone_.notify_all();
+            if (ok)
+                priming = true;
+            else
+                finishSeek();
             continue;
         }
         const std::int16_t* data = nullptr;
@@ -143,15 +158,19 @@ void Stream::Run() {
             tags_ = decoder_.CurrentTags();
         }
         if (!more) {
-            std::lock_guard lk(mutex_);
-            if (seekPending_ || quit_) continue;  // a seek decides anew where the end is
-            exactLength_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
-            decoderAtEnd_ = true;
-            if (ringCount_ == 0 && position_.load() == decodedFrames_ * frameBytes_)
-                ended_.store(true, std::memory_order_release);
+            {
+                std::lock_guard lk(mutex_);
+                if (seekPending_ || quit_) continue;  // a seek decides anew where the end is
+                exactLength_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+                decoderAtEnd_ = true;
+                if (ringCount_ == 0 && position_.load() == decodedFrames_ * frameBytes_)
+                    ended_.store(true, std::memory_order_release);
+            }
+            if (priming) finishSeek();
             continue;
         }
         PushBlock(data, frames);
+        if (priming) finishSeek();
     }
 }
 

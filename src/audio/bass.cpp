@@ -87,6 +87,13 @@ R WithStream(DWORD handle, R fail, F&& f) {
     return f(*it->second);
 }
 
+// For the calls that wait on the decoder (seeking): the table lock is not
+// held meanwhile. The stream stays alive because only the caller's thread
+// frees streams.
+Stream* Find(DWORD handle) {
+    return WithStream(handle, static_cast<Stream*>(nullptr), [](Stream& s) { return &s; });
+}
+
 HSTREAM AddStream(std::unique_ptr<Stream> stream) {
     if (!stream) return 0;
     Library& lib = Lib();
@@ -175,8 +182,11 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
     });
 }
 
-BOOL BASS_ChannelPlay(DWORD handle, BOOL) {
-    return WithStream(handle, BOOL{0}, [](Stream& s) { return s.Play() ? 1 : 0; });
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
+    Stream* stream = Find(handle);
+    if (!stream) return 0;
+    if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
+    return stream->Play() ? 1 : 0;
 }
 
 BOOL BASS_ChannelPause(DWORD handle) {
@@ -233,10 +243,7 @@ QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds) {
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
     if (mode != BASS_POS_BYTE) return 0;
-    // The seek waits for the decoder; the table lock is not held meanwhile,
-    // so the stream is kept alive by being the caller's (only the caller's
-    // thread frees streams).
-    Stream* stream = WithStream(handle, static_cast<Stream*>(nullptr), [](Stream& s) { return &s; });
+    Stream* stream = Find(handle);
     return stream && stream->Seek(pos) ? 1 : 0;
 }
 

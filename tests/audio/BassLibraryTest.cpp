@@ -22,6 +22,17 @@ protected:
         opened_.push_back(h);
         return h;
     }
+    // A fixture playing at volume 0.
+    HSTREAM PlaySilently(const char* name) {
+        const HSTREAM h = Track(Open(name));
+        EXPECT_NE(h, 0u);
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 0.0f);
+        EXPECT_TRUE(BASS_ChannelPlay(h, 0));
+        return h;
+    }
+    static bool AtEnd(HSTREAM h) {
+        return BASS_ChannelGetPosition(h, BASS_POS_BYTE) == BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    }
     std::vector<HSTREAM> opened_;
 };
 
@@ -118,30 +129,35 @@ TEST_F(BassLibrary, GetDataReturnsTheNewestBytesHandedToTheOutput) {
 }
 
 TEST_F(BassLibrary, SeekingPastTheEndEndsTheStream) {
-    const HSTREAM h = Track(Open("len2_5.wav"));
-    ASSERT_NE(h, 0u);
-    BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 0.0f);
-    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    const HSTREAM h = PlaySilently("len2_5.wav");
     BASS_ChannelSetPosition(h, BASS_ChannelSeconds2Bytes(h, 10.0), BASS_POS_BYTE);
-    ASSERT_TRUE(WaitFor([&] {
-        return BASS_ChannelGetPosition(h, BASS_POS_BYTE) == BASS_ChannelGetLength(h, BASS_POS_BYTE);
-    }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return AtEnd(h); }, 2000));
     EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), 40000u);
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
 }
 
 TEST_F(BassLibrary, SeekBackAfterTheEndPlaysAgainToTheSameEnd) {
-    const HSTREAM h = Track(Open("len2_5.wav"));
-    ASSERT_NE(h, 0u);
-    BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 0.0f);
-    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    const HSTREAM h = PlaySilently("len2_5.wav");
     ASSERT_TRUE(BASS_ChannelSetPosition(h, 36000, BASS_POS_BYTE));
     ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(h) == BASS_ACTIVE_STOPPED; }, 2000));
-    const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
-    EXPECT_EQ(length, 40000u);
+    EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), 40000u);
     ASSERT_TRUE(BASS_ChannelSetPosition(h, 38000, BASS_POS_BYTE));
     EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 38000u);
-    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(h, BASS_POS_BYTE) == length; }, 2000));
+    EXPECT_FALSE(AtEnd(h));
+    ASSERT_TRUE(WaitFor([&] { return AtEnd(h); }, 2000));
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 40000u);
+}
+
+TEST_F(BassLibrary, PlayWithRestartStartsOverAndWithoutResumes) {
+    const HSTREAM h = PlaySilently("len3_5.wav");
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 32000, BASS_POS_BYTE));
+    ASSERT_TRUE(BASS_ChannelPause(h));
+    const QWORD paused = BASS_ChannelGetPosition(h, BASS_POS_BYTE);
+    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    EXPECT_GE(BASS_ChannelGetPosition(h, BASS_POS_BYTE), paused);
+    ASSERT_TRUE(BASS_ChannelPlay(h, 1));
+    EXPECT_LT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 16000u);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_PLAYING);
 }
 
 TEST_F(BassLibrary, FreeAndInitStartTheLibraryAfresh) {
