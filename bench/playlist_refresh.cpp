@@ -1,0 +1,76 @@
+// Rebuilding the playlist box: every title fitted to the box's width.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QRandomGenerator>
+
+#include "playlist/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+// Titles of 20 to 120 characters: words of Latin or Cyrillic letters, as
+// "Artist - Title" tags give them.
+void FillTitles(int count) {
+    ClearEntries();
+    QRandomGenerator rng(12345);
+    static const QString latin = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    static const QString cyrillic = QStringLiteral("абвгдежзийклмнопрстуфхцчшщыэюя");
+    for (int i = 0; i < count; ++i) {
+        const int length = 20 + int(rng.bounded(101));
+        QString title;
+        title.reserve(length);
+        while (title.size() < length) {
+            const QString& letters = rng.bounded(2) ? latin : cyrillic;
+            const int word = 2 + int(rng.bounded(9));
+            title += QChar(letters[int(rng.bounded(letters.size()))]).toUpper();
+            for (int c = 1; c < word; ++c) title += letters[int(rng.bounded(letters.size()))];
+            title += (title.size() % 5 == 0) ? QStringLiteral(" - ") : QStringLiteral(" ");
+        }
+        title.truncate(length);
+        PlaylistLocations.append(QString("/music/%1.mp3").arg(i));
+        PlaylistTitles.append(title);
+    }
+}
+
+void BM_RefreshPlaylistBox(benchmark::State& state) {
+    TPlayListBox box;  // the default width, as before a skin sets it
+    QLabel count;
+    BindPlaylistBox(&box, &count);
+    FillTitles(int(state.range(0)));
+    CurrentIndex = 0;
+    for (auto _ : state) {
+        RefreshPlaylistBox();
+        benchmark::DoNotOptimize(box.count());
+    }
+    state.counters["box_width"] = box.width();
+    state.counters["entries"] = double(state.range(0));
+    BindPlaylistBox(nullptr, nullptr);
+    ClearEntries();
+}
+BENCHMARK(BM_RefreshPlaylistBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+void BM_FitTitle(benchmark::State& state) {
+    FillTitles(1000);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FitTitle(PlaylistTitles[i], 200));
+        i = (i + 1) % PlaylistTitles.size();
+    }
+    ClearEntries();
+}
+BENCHMARK(BM_FitTitle);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
