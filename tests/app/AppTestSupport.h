@@ -2,6 +2,7 @@
 // Helpers of the application shell's tests: a program folder with the real
 // player binary in it, started as a separate process.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -52,15 +53,21 @@ inline const QByteArray kQuietConfig = "[player]\r\nnoregext=1\r\n";
 class Installation {
 public:
     explicit Installation(const QByteArray& config = kQuietConfig) {
-        const QString bin = qEnvironmentVariable("SONVARA_BIN_DIR");
+        // The player is built beside the test executables when the variable
+        // does not say otherwise.
+        QString bin = qEnvironmentVariable("SONVARA_BIN_DIR");
+        if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath();
         exe_ = prog_.Path() + "sonvara";
-        copied_ = QFile::copy(bin + "/sonvara", exe_);
+        QFile source(bin + "/sonvara");
+        copied_ = source.copy(exe_);
+        if (!copied_) copyError_ = source.fileName() + ": " + source.errorString();
         QFile::setPermissions(exe_, QFile::permissions(exe_) | QFileDevice::ExeOwner);
         QDir().mkpath(prog_.Root() + "home");
         if (!config.isNull()) WriteAll(Folder() + "Config.ini", config);
     }
 
     bool Ready() const { return copied_; }
+    QString CopyError() const { return copyError_; }
     QString Folder() const { return prog_.Path(); }
     QString Root() const { return prog_.Root(); }
     QString Exe() const { return exe_; }
@@ -89,6 +96,7 @@ private:
     TestSupport::ProgramFolder prog_;
     QString exe_;
     bool copied_ = false;
+    QString copyError_;
 };
 
 // True once a first instance accepts connections (its main window has its

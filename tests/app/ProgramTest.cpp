@@ -38,7 +38,7 @@ void Stop(QProcess& p, int sig = SIGTERM) { ::kill(pid_t(p.processId()), sig); }
 
 TEST(Program, ASecondStartHandsItsPathsToTheRunningPlayer) {
     Installation inst;
-    ASSERT_TRUE(inst.Ready());
+    ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
     auto first = inst.Start({});
     ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
 
