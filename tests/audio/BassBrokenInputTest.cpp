@@ -2,8 +2,12 @@
 // that plays what it can and ends.
 #include "AudioTestSupport.h"
 
+#include "audio/BassDecoder.h"
+#include "audio/BassTags.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <random>
 
 using namespace PlayerCore;
 using AudioTest::EngineTest;
@@ -59,4 +63,47 @@ TEST_F(BassBrokenInput, TruncatedFilesPlayWhatTheyHold) {
         EXPECT_GE(played, c.atLeast);
         EXPECT_LE(played, c.atMost);
     }
+}
+
+// Damaged copies of good files (bytes overwritten at random, a fixed seed):
+// decoding them straight through ends, and so does reading their tags.
+TEST(BassDamagedData, CorruptedFilesDecodeToAnEndOrFailToOpen) {
+    QTemporaryDir dir;
+    const char* sources[] = {"tone.mp3", "tone.ogg", "tone.wav", "tone.mp2", "id3v2_all.mp3"};
+    std::mt19937 rng(1251);
+    int opened = 0;
+    for (const char* name : sources) {
+        QFile in(Fixture(name));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray original = in.readAll();
+        for (int variant = 0; variant < 40; ++variant) {
+            QByteArray bytes = original;
+            // From a few bytes to one in fifty, anywhere, headers included.
+            const int hits = 1 + int(rng() % std::max<qsizetype>(1, bytes.size() / 50));
+            for (int i = 0; i < hits; ++i) bytes[qsizetype(rng() % bytes.size())] = char(rng());
+            const QString path = dir.filePath(QString("v%1_%2").arg(variant).arg(name));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            out.close();
+            SCOPED_TRACE(path.toStdString());
+            bassimpl::ReadFileTags(QFile::encodeName(path).toStdString());
+            bassimpl::Decoder decoder;
+            if (!decoder.Open(QFile::encodeName(path).toStdString(), false)) continue;
+            ++opened;
+            const std::int16_t* data = nullptr;
+            int frames = 0;
+            std::int64_t total = 0;
+            int blocks = 0;
+            while (decoder.Next(data, frames) && blocks < 100000) {
+                ASSERT_GT(frames, 0);
+                total += frames;
+                ++blocks;
+            }
+            EXPECT_LT(blocks, 100000);  // it came to an end
+            // Never much more than the original holds (1.5 s; 22050 Hz).
+            EXPECT_LT(total, 22050 * 4);
+        }
+    }
+    EXPECT_GT(opened, 0);
 }

@@ -160,6 +160,19 @@ TEST_F(BassLibrary, PlayWithRestartStartsOverAndWithoutResumes) {
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_PLAYING);
 }
 
+TEST_F(BassLibrary, StreamsPlaySideBySideAndPauseAlone) {
+    const HSTREAM a = PlaySilently("len3_5.wav");
+    const HSTREAM b = PlaySilently("tone.ogg");
+    auto pos = [](HSTREAM h) { return BASS_ChannelGetPosition(h, BASS_POS_BYTE); };
+    ASSERT_TRUE(WaitFor([&] { return pos(a) > 1600 && pos(b) > 4410; }, 1000));
+    ASSERT_TRUE(BASS_ChannelPause(a));
+    QThread::msleep(60);
+    const QWORD heldA = pos(a), fromB = pos(b);
+    QThread::msleep(200);
+    EXPECT_EQ(pos(a), heldA);
+    EXPECT_GT(pos(b), fromB);
+}
+
 TEST_F(BassLibrary, FreeAndInitStartTheLibraryAfresh) {
     const HSTREAM before = Open("tone.wav");
     ASSERT_NE(before, 0u);
