@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 #include "app/SingleInstance.h"
@@ -43,6 +44,34 @@ inline void OnAFullDisk(rlim_t limitBytes, const std::function<void()>& body) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 }
+
+// While alive, nothing can be created in or renamed into the folder: without
+// the write permission for an ordinary user, immutable (chattr +i) for root,
+// who ignores permissions. Active() is false where neither is possible.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder) : folder_(folder) {
+        if (::geteuid() == 0) {
+            immutable_ = QProcess::execute("chattr", {"+i", folder_}) == 0;
+            active_ = immutable_;
+        } else {
+            active_ = QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (immutable_) QProcess::execute("chattr", {"-i", folder_});
+        else if (active_)
+            QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    QString folder_;
+    bool immutable_ = false;
+    bool active_ = false;
+};
 
 // The settings of a user who declined the association: no question at start.
 inline const QByteArray kQuietConfig = "[player]\r\nnoregext=1\r\n";

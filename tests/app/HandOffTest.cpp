@@ -54,6 +54,9 @@ TEST(HandOff, PathsArriveInOrderOneMessageEachAndTheSenderWaitsForEveryReply) {
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first.received, (QStringList{a, b, kForward}));
     EXPECT_EQ(runningAtMessage, (QList<bool>{true, true}));
+    // A second instance reads and writes no settings and no playlist.
+    EXPECT_EQ(AppTest::ReadAll(inst.Folder() + "Config.ini"), AppTest::kQuietConfig);
+    EXPECT_FALSE(QFile::exists(inst.Folder() + "CurPlayList.M3U"));
 }
 
 TEST(HandOff, WithoutPathsOnlyTheBringForwardArrives) {

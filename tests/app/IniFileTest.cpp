@@ -157,18 +157,24 @@ TEST_F(IniFileTest, WriteOnAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+TEST_F(IniFileTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
     Put("[player]\r\nVolume=33\r\n");
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TIniFile ini(path());
-    EXPECT_FALSE(ini.WriteInteger("player", "Volume", 99));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        AppTest::ReadOnlyFolder locked(dir.path());
+        if (!locked.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
+        EXPECT_FALSE(ini.WriteInteger("player", "Volume", 99));
+        EXPECT_FALSE(ini.WriteInteger("player", "Mute", 1));
+    }
     EXPECT_EQ(Get(), QByteArray("[player]\r\nVolume=33\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
 
-    // A read-only file in a writable folder is not replaced either.
+TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may replace a read-only file";
+    Put("[player]\r\nVolume=33\r\n");
     QFile::setPermissions(path(), QFileDevice::ReadOwner);
+    TIniFile ini(path());
     EXPECT_FALSE(ini.WriteInteger("player", "Volume", 99));
     EXPECT_EQ(ini.ReadInteger("player", "Volume", 0), 33);
 }

@@ -235,14 +235,13 @@ TEST_F(Shell, ASettingsFolderThatCannotBeWrittenKeepsTheOldFile) {
     AppTest::OnAFullDisk(8, [&] { form->SaveSettings(); });
     EXPECT_EQ(ReadAll(ConfigPath()), config);
 
-    // A folder without write permission (root may write anyway).
-    if (geteuid() != 0) {
-        QFile::setPermissions(prog.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A folder that cannot be written.
+    {
+        AppTest::ReadOnlyFolder locked(prog.Path());
+        EXPECT_TRUE(locked.Active());
         form->SaveSettings();
-        QFile::setPermissions(prog.Path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(ReadAll(ConfigPath()), config);
     }
+    EXPECT_EQ(ReadAll(ConfigPath()), config);
     EXPECT_EQ(QDir(prog.Path()).entryList({"Config.ini*"}, QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
 }
 

@@ -92,6 +92,27 @@ TEST(Program, CloseSignalsSaveAndExitWithZero) {
     }
 }
 
+// The program folder became unwritable while the player ran: at close both
+// files keep their old contents and the player still ends with 0.
+TEST(Program, AnUnwritableFolderKeepsTheOldFilesAtClose) {
+    Installation inst;
+    const QByteArray config = "[player]\r\nnoregext=1\r\nVolume=20\r\n";
+    const QByteArray playlist = (kTone + "\r\n").toUtf8();
+    ASSERT_TRUE(WriteAll(inst.Folder() + "Config.ini", config));
+    ASSERT_TRUE(WriteAll(inst.Folder() + "CurPlayList.M3U", playlist));
+    auto first = inst.Start({kOther}, "ok");
+    ASSERT_TRUE(AppTest::WaitListening(15000));
+    {
+        AppTest::ReadOnlyFolder locked(inst.Folder());
+        ASSERT_TRUE(locked.Active());
+        Stop(*first);
+        EXPECT_TRUE(EndsWithZero(*first, 15000));
+    }
+    EXPECT_EQ(ReadAll(inst.Folder() + "Config.ini"), config);
+    EXPECT_EQ(ReadAll(inst.Folder() + "CurPlayList.M3U"), playlist);
+    EXPECT_EQ(QDir(inst.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // and the player
+}
+
 // A close signal while the start-up question is still open ends the process
 // at once: nothing has been restored yet, so nothing is saved.
 TEST(Program, ACloseSignalDuringStartUpEndsThePlayerWithoutSaving) {
