@@ -3,6 +3,7 @@
 #include "AudioTestSupport.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +92,19 @@ TEST_F(BassLibrary, InfoLengthAndFileSizeAreInTheStreamsOwnFormat) {
               static_cast<QWORD>(QFileInfo(Fixture("len2_5.wav")).size()));
     // Not played yet: stopped, and its position never moves on its own.
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+}
+
+TEST_F(BassLibrary, SurroundIsMixedDownToStereo) {
+    const HSTREAM h = PlaySilently("surround51.wav");
+    BASS_CHANNELINFO info;
+    ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+    EXPECT_EQ(info.chans, 2u);
+    EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), 8000u / 2 * 4);  // 0.5 s of stereo frames
+    ASSERT_TRUE(WaitFor([&] { return AtEnd(h); }, 2000));
+    // The 440 Hz tone came through: the last samples handed over are not silent.
+    std::int16_t data[1024];
+    ASSERT_EQ(BASS_ChannelGetData(h, data, sizeof data), sizeof data);
+    EXPECT_GT(*std::max_element(std::begin(data), std::end(data)), 1000);
 }
 
 TEST_F(BassLibrary, VolumeIsPerStreamAndClamped) {
