@@ -2,7 +2,7 @@
 // Internal to the audio library: one playable stream. A decoder thread keeps
 // a bounded ring of the stream's 16-bit PCM filled ahead of the output; the
 // output callback takes frames from it (MixInto), which is what moves the
-// position. The queries read atomics and take no lock.
+// position. Position and length are atomics: reading them takes no stream lock.
 #include "audio/BassDecoder.h"
 #include "audio/BassTags.h"
 

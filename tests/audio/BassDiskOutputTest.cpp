@@ -90,3 +90,38 @@ TEST_F(BassDiskOutput, VolumeScalesTheLevelAndZeroIsSilenceWhileThePositionGrows
     for (qsizetype i = 0; i < count; ++i) loud += std::abs(int(samples[i])) > 9000;
     EXPECT_GT(loud, 15000);
 }
+
+// A device running at another rate than the stream: the mixer resamples, and
+// the tone keeps its pitch, its level and its real-time pace.
+TEST_F(BassDiskOutput, ADeviceAtAnotherRateGetsTheToneResampled) {
+    BASS_Free();
+    ASSERT_TRUE(BASS_Init(-1, 48000, BASS_DEVICE_CPSPEAKERS, nullptr, nullptr));
+    ASSERT_EQ(BASS_GetDeviceRate(), 48000u);
+    const HSTREAM h = BASS_StreamCreateFile(0, AudioTest::FixtureBytes("level_1k_half.wav").constData(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(h) == BASS_ACTIVE_STOPPED; }, 4000));
+    const QByteArray out = Recorded();
+    const auto* samples = reinterpret_cast<const qint16*>(out.constData());
+    const qsizetype frames = out.size() / 4;
+    // The stretch that carries the tone: from the first to the last loud sample.
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < frames; ++i)
+        if (std::abs(int(samples[2 * i])) > 8000) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    ASSERT_GE(first, 0);
+    // Two seconds of the stream take two seconds of the device's frames.
+    EXPECT_NEAR(double(last - first), 2.0 * 48000, 48000 * 0.01);
+    // 1 kHz: two sign changes a millisecond.
+    qsizetype crossings = 0;
+    for (qsizetype i = first + 1; i <= last; ++i)
+        crossings += (samples[2 * i - 2] < 0) != (samples[2 * i] < 0);
+    EXPECT_NEAR(double(crossings) / (double(last - first) / 48000), 2000.0, 20.0);
+    // Full volume: the level of the source, within what interpolation loses.
+    const int peak = PeakOf(samples + 2 * first, 2 * (last - first));
+    const QByteArray source = AudioTest::WavData("level_1k_half.wav");
+    const int sourcePeak = PeakOf(reinterpret_cast<const qint16*>(source.constData()), source.size() / 2);
+    EXPECT_NEAR(peak, sourcePeak, sourcePeak * 0.01);
+}
