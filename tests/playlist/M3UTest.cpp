@@ -171,6 +171,7 @@ protected:
 };
 
 TEST_F(PlaylistFileHandlersTest, LoadButtonReplacesTheListAndSelectsTheFirstLine) {
+    ASSERT_EQ(PlaylistBox(), form.PLAY_LIST) << "the main window binds its box";
     const QString path = WriteFile("mine.m3u", kTwoEntries);
     Fill({{"/a.mp3", "a"}, {"/b.mp3", "b"}, {"/c.mp3", "c"}});
     CurrentIndex = 2;

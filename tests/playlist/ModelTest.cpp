@@ -299,6 +299,29 @@ TEST_F(PlaylistModelTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox)
     EXPECT_EQ(PlaylistBox(), nullptr);
 }
 
+TEST_F(PlaylistModelTest, RefreshShowsTitlesReplacedWhileItRuns) {
+    // Titles are fitted ahead of the lines; a handler that retitles the
+    // entries during the rebuild must still see its titles in the box.
+    BindBox(100);
+    const int n = 30000;
+    for (int i = 0; i < n; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("Old title number %1 of many").arg(i)}});
+    int linesBefore = -1;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            linesBefore = box->count();
+            for (QString& t : PlaylistTitles) t = "New";
+        },
+        Qt::QueuedConnection);
+    QThread::msleep(2);
+    RefreshPlaylistBox();
+    ASSERT_GE(linesBefore, 0);
+    ASSERT_LT(linesBefore, n);
+    ASSERT_EQ(box->count(), n);
+    for (int i = linesBefore; i < n; ++i) ASSERT_EQ(box->item(i)->text(), "New") << i;
+    for (int i = 0; i < linesBefore; ++i) ASSERT_TRUE(box->item(i)->text().startsWith("Old")) << i;
+}
+
 TEST_F(PlaylistModelTest, ForwardedAddingRebuildsWithoutRunningOtherEvents) {
     BindBox();
     for (int i = 0; i < 5000; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("T%1").arg(i)}});
