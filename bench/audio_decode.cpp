@@ -2,8 +2,7 @@
 // feed the output) against a plain FFmpeg loop that decodes the same file to
 // the same 16-bit interleaved format, both as fast as they can over a 60 s
 // 128 kbit/s MP3 made with ffmpeg. Goal: the library at most 1.2 times the
-// plain loop. The "ratio" counter of BM_LibraryDecodePath is that figure,
-// measured against the plain loop timed beside it in the same run.
+// plain loop: the "ratio" counter of BM_LibraryOverPlainRatio.
 #include <benchmark/benchmark.h>
 
 #include "audio/BassDecoder.h"
@@ -15,6 +14,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -143,22 +143,29 @@ void BM_PlainFFmpegDecode(benchmark::State& state) {
 void BM_LibraryDecodePath(benchmark::State& state) {
     const std::string& path = Mp3Path();
     std::int64_t frames = 0;
-    double library = 0, plain = 0;
-    for (auto _ : state) {
-        frames = LibraryDecode(path);
-        state.PauseTiming();
-        // Alternating with the plain loop evens out the machine's load.
-        plain += SecondsOf(&PlainDecode, path);
-        state.ResumeTiming();
-    }
-    for (int i = 0; i < static_cast<int>(state.iterations()); ++i) library += SecondsOf(&LibraryDecode, path);
+    for (auto _ : state) frames = LibraryDecode(path);
     if (frames <= 0) state.SkipWithError("the library decoded nothing");
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["ratio"] = plain > 0 ? library / plain : 0;
+}
+
+// The two side by side, alternating, each timed by its best run, which is
+// the least disturbed by whatever else the machine is doing.
+void BM_LibraryOverPlainRatio(benchmark::State& state) {
+    av_log_set_level(AV_LOG_QUIET);
+    const std::string& path = Mp3Path();
+    double bestLibrary = 1e9, bestPlain = 1e9;
+    for (auto _ : state) {
+        bestPlain = std::min(bestPlain, SecondsOf(&PlainDecode, path));
+        bestLibrary = std::min(bestLibrary, SecondsOf(&LibraryDecode, path));
+    }
+    state.counters["library_ms"] = bestLibrary * 1e3;
+    state.counters["plain_ms"] = bestPlain * 1e3;
+    state.counters["ratio"] = bestLibrary / bestPlain;
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlainFFmpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryDecodePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryOverPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_MAIN();
