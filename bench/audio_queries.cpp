@@ -74,6 +74,19 @@ void BM_GetSampleRate(benchmark::State& s) { RunQuery(s, PlayerCore::GetSampleRa
 void BM_GetChannels(benchmark::State& s) { RunQuery(s, PlayerCore::GetChannels); }
 void BM_StreamEnded(benchmark::State& s) { RunQuery(s, PlayerCore::StreamEnded); }
 void BM_GetLengthSeconds(benchmark::State& s) { RunQuery(s, PlayerCore::GetLengthSeconds); }
+// Not a per-tick query: the tags and figures of another file, read through a
+// temporary stream while one plays (done once per track start).
+void BM_ReadTrackInfoOfAnotherFile(benchmark::State& s) {
+    if (!StartPlaying()) {
+        s.SkipWithError("no stream plays");
+        return;
+    }
+    const QString file = QString::fromStdString(
+        (std::filesystem::temp_directory_path() / "sonvara-bench-audio" / "two_minutes.mp3").string());
+    TaudioInfo info;
+    for (auto _ : s) PlayerCore::ReadTrackInfo(file, info);
+    s.counters["seconds"] = info.Seconds;
+}
 // Shows that the counter sees allocations: one per call here.
 void BM_CounterSeesAnAllocation(benchmark::State& s) {
     RunQuery(s, [] { return std::string(64, 'x').size(); });
@@ -88,4 +101,5 @@ BENCHMARK(BM_GetChannels);
 BENCHMARK(BM_StreamEnded);
 BENCHMARK(BM_GetLengthSeconds);
 BENCHMARK(BM_CounterSeesAnAllocation);
+BENCHMARK(BM_ReadTrackInfoOfAnotherFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

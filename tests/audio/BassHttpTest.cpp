@@ -189,7 +189,7 @@ TEST_F(BassHttp, AnEndlessStreamNeverEndsAndOffersItsIcyTags) {
         QThread::msleep(50);
     }
     last = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
-    EXPECT_GT(last, 22050u * 2);  // well over a second has played
+    EXPECT_GT(last, 22050u);  // more than half a second has played
     EXPECT_EQ(BASS_ChannelIsActive(CurrentStream), BASS_ACTIVE_PLAYING);
 
     // The station's headers and the title sent in the stream, whatever

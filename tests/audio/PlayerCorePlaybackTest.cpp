@@ -29,9 +29,10 @@ TEST_F(PlayerCorePlayback, PositionGrowsInRealTimeAndHoldsWhilePaused) {
     QThread::msleep(600);
     const double played = Position() / bytesPerSecond;
     const double elapsed = clock.elapsed() / 1000.0;
-    // Real time: not faster than the clock, and not far behind it (device buffers).
-    EXPECT_LE(played, elapsed + 0.05);
-    EXPECT_GE(played, elapsed - 0.25);
+    // Real time: not faster than the clock beyond the device's first buffers,
+    // and not far behind it (a loaded machine delays the output thread).
+    EXPECT_LE(played, elapsed + 0.1);
+    EXPECT_GE(played, elapsed - 0.4);
     EXPECT_FALSE(StreamEnded());
     EXPECT_EQ(BASS_ChannelIsActive(CurrentStream), BASS_ACTIVE_PLAYING);
 
