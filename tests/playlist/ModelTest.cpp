@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMetaObject>
+#include <QRandomGenerator>
 #include <QThread>
 #include <climits>
 #include <map>
@@ -15,11 +16,14 @@ using namespace PlayListFunctions;
 
 namespace {
 
-QFontMetrics BoldDefaultMetrics() {
+const QFontMetrics& BoldDefaultMetrics() {
     static QImage surface(100, 100, QImage::Format_RGB32);
-    QFont bold;
-    bold.setBold(true);
-    return QFontMetrics(bold, &surface);
+    static const QFontMetrics metrics = [] {
+        QFont bold;
+        bold.setBold(true);
+        return QFontMetrics(bold, &surface);
+    }();
+    return metrics;
 }
 
 int WidthOf(const QString& text) { return BoldDefaultMetrics().horizontalAdvance(text); }
@@ -172,8 +176,19 @@ TEST_F(PlaylistModelTest, FitTitleGivesWhatTheCutLoopGives) {
         "abcdef",
         "abcdefg",
     };
-    for (const QString& t : titles) {
-        for (int width = -1; width < 420; width += 3) {
+    // Random titles from letters with kerning pairs, ligatures and narrow
+    // and wide glyphs.
+    QStringList all = titles;
+    QRandomGenerator rng(4711);
+    const QString letters = QStringLiteral("AVTWYLPFfijl.,'\" -_()ToyaweKkrvxЖЫЩГТУфтгщ0123456789");
+    for (int n = 0; n < 120; ++n) {
+        QString t;
+        const int length = 1 + int(rng.bounded(90));
+        for (int c = 0; c < length; ++c) t += letters[int(rng.bounded(letters.size()))];
+        all << t;
+    }
+    for (const QString& t : all) {
+        for (int width = -1; width < 420; width += 4) {
             ASSERT_EQ(FitTitle(t, width), FitTitleByLoop(t, width)) << t.toStdString() << " @" << width;
         }
     }
