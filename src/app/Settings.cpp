@@ -1,7 +1,16 @@
 #include "app/Settings.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <vector>
@@ -171,18 +180,7 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
     QByteArray out;
     for (const Line& l : lines) out += l.raw + "\r\n";
 
-    // The new contents go to a temporary file beside the old one that then
-    // replaces it in one rename: a crash, a kill or a full disk leaves either
-    // the old file or the new one, never a cut one.
-    // Unbuffered, so that a short write (a full disk) is seen here: a
-    // buffered flush inside commit() does not report it.
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    if (file.write(out) != out.size() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFileContents(path_, out);
 }
 
 bool TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -191,4 +189,75 @@ bool TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 
 bool TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
     return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+namespace {
+
+QString TempPrefix(const QString& fileName) { return '.' + fileName + ".tmp-"; }
+
+// Removes the temporary files of this file that processes which no longer
+// run have left (killed in the middle of a write).
+void RemoveLeftTemporaries(const QString& folder, const QString& fileName) {
+    const QString prefix = TempPrefix(fileName);
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (!name.startsWith(prefix)) continue;
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still run
+        ::unlink(QFile::encodeName(folder + '/' + name).constData());
+    }
+    ::closedir(dir);
+}
+
+bool Fail(QString* error, const QString& reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error) {
+    // A link is followed: the file it points to gets the new contents.
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.symLinkTarget().isEmpty()) target = info.symLinkTarget();
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const QByteArray nativeTarget = QFile::encodeName(target);
+
+    struct stat old {};
+    const bool exists = ::stat(nativeTarget.constData(), &old) == 0;
+    if (exists && ::access(nativeTarget.constData(), W_OK) != 0)
+        return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+
+    RemoveLeftTemporaries(folder, targetInfo.fileName());
+    const QByteArray temp =
+        QFile::encodeName(folder + '/' + TempPrefix(targetInfo.fileName()) + QString::number(::getpid()));
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, exists ? (old.st_mode & 07777) : 0666);
+    if (fd < 0) return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    if (exists) ::fchmod(fd, old.st_mode & 07777);  // the mode the old file had, whatever the umask
+
+    qsizetype done = 0;
+    int failure = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (!failure && ::rename(temp.constData(), nativeTarget.constData()) != 0) failure = errno;
+    if (failure) {
+        ::unlink(temp.constData());
+        return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(failure))));
+    }
+    return true;
 }

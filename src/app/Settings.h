@@ -26,3 +26,11 @@ public:
 private:
     QString path_;
 };
+
+// Replaces the file with bytes in one rename: the bytes go to a temporary
+// file beside it (named after the file and this process), which is flushed
+// to disk and then renamed over the old file. A kill, a crash or a full disk
+// leaves the old file or the new one, never a cut one; a temporary file that
+// a killed process left behind is removed by the next write. A read-only
+// existing file is not replaced. On failure returns false with the reason.
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error = nullptr);

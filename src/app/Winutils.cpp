@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "app/AppError.h"
+#include "app/Settings.h"
 
 namespace {
 
@@ -81,13 +81,9 @@ DefaultLine FindDefault(const std::vector<QByteArray>& lines, const QByteArray& 
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-        file.commit())
-        return;
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw AppError(QStringLiteral("Failed to set data for '%1': %2").arg(path, reason));
+    QString reason;
+    if (!ReplaceFileContents(path, bytes, &reason))
+        throw AppError(QStringLiteral("Failed to set data for '%1': %2").arg(path, reason));
 }
 
 }  // namespace

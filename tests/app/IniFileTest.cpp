@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AppTestSupport.h"
@@ -168,6 +171,39 @@ TEST_F(IniFileTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
     }
     EXPECT_EQ(Get(), QByteArray("[player]\r\nVolume=33\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(IniFileTest, TemporariesOfEndedWritersAreRemovedOthersKept) {
+    Put("[player]\r\nVolume=33\r\n");
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted(5000));
+    const qint64 goneId = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(5000));
+    const QString dead = dir.filePath(".test.ini.tmp-" + QString::number(goneId));
+    const QString alive = dir.filePath(".test.ini.tmp-" + QString::number(getppid()));
+    const QString foreign = dir.filePath(".test.ini.tmp-backup");
+    for (const QString& f : {dead, alive, foreign}) ASSERT_TRUE(AppTest::WriteAll(f, "half"));
+    TIniFile ini(path());
+    ASSERT_TRUE(ini.WriteInteger("player", "Volume", 34));
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(alive));
+    EXPECT_TRUE(QFile::exists(foreign));
+    EXPECT_EQ(ini.ReadInteger("player", "Volume", 0), 34);
+}
+
+TEST_F(IniFileTest, WritesKeepTheModeAndFollowLinks) {
+    Put("[player]\r\nVolume=33\r\n");
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString link = dir.filePath("link.ini");
+    ASSERT_TRUE(QFile::link(path(), link));
+    TIniFile ini(link);
+    ASSERT_TRUE(ini.WriteInteger("player", "Volume", 35));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TIniFile(path()).ReadInteger("player", "Volume", 0), 35);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {

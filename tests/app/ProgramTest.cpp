@@ -199,7 +199,7 @@ TEST(SaveLoop, Child) {
 TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
     TestSupport::ProgramFolder prog;
     const QString config = prog.Path() + "Config.ini";
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
         ASSERT_TRUE(WriteAll(config, AppTest::kQuietConfig));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -210,7 +210,8 @@ TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
         ASSERT_TRUE(child.waitForStarted(5000));
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return ReadAll(config).count('=') == 12; }, 15000));
         QThread::msleep(20 + QRandomGenerator::global()->bounded(200));
-        ::kill(pid_t(child.processId()), SIGKILL);
+        const qint64 childId = child.processId();
+        ::kill(pid_t(childId), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(5000));
 
         const QByteArray bytes = ReadAll(config);
@@ -221,7 +222,15 @@ TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
         EXPECT_TRUE(volume == 11 || volume == 22) << volume;
         const int web = ini.ReadString("player", "vkovn", "").size();
         EXPECT_TRUE(web == 50 || web == 2000) << web;
+        // At most the killed writer's own temporary file is left over...
+        QStringList others = QDir(prog.Path()).entryList({"*Config.ini*"}, QDir::Files | QDir::Hidden);
+        others.removeAll("Config.ini");
+        EXPECT_TRUE(others.isEmpty() || others == QStringList{".Config.ini.tmp-" + QString::number(childId)})
+            << others.join(' ').toStdString();
     }
+    // ...and the next write removes it.
+    EXPECT_TRUE(TIniFile(config).WriteInteger("player", "Volume", 33));
+    EXPECT_EQ(QDir(prog.Path()).entryList({"*Config.ini*"}, QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
 }
 
 }  // namespace
