@@ -237,11 +237,12 @@ private:
             for (size_t k = 0; k < source_.size(); ++k) fitted_[k] = FitTitle(source_[k], width_);
             return;
         }
-        static QThreadPool* pool = [] {
-            auto* p = new QThreadPool(QCoreApplication::instance());
-            p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-            return p;
-        }();
+        // The pool lives as long as the application; its threads keep their fonts.
+        static QPointer<QThreadPool> pool;
+        if (!pool) {
+            pool = new QThreadPool(QCoreApplication::instance());
+            pool->setMaxThreadCount(threads);
+        }
         std::latch done(tasks);
         for (int t = 0; t < tasks; ++t) {
             pool->start([this, t, tasks, &done] {
