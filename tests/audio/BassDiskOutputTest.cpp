@@ -36,7 +36,10 @@ protected:
     void TearDown() override {
         FreeStream();
         BASS_Free();
-        qputenv("SDL_AUDIODRIVER", oldDriver_);
+        if (oldDriver_.isNull())
+            qunsetenv("SDL_AUDIODRIVER");
+        else
+            qputenv("SDL_AUDIODRIVER", oldDriver_);
         qunsetenv("SDL_DISKAUDIOFILE");
         EngineInit(-1, nullptr);
     }
