@@ -1,9 +1,10 @@
 // Figures for the profile file: one ReadString on a skin description of the
 // default skin's size (each read parses the file afresh, as the profile
 // functions do), a full LoadSettings-sized pass of twelve reads, and the
-// twelve atomic writes of SaveSettings. Goals: a read well under 100 µs, so
-// that the skin loader's few dozen reads cost under a few ms; the twelve
-// writes under 50 ms on a local disk.
+// twelve atomic writes of SaveSettings, each flushed to disk before its
+// rename. Goals: a read well under 100 µs, so that the skin loader's few
+// dozen reads cost under a few ms; the twelve writes at close under 250 ms
+// (wall time, dominated by the disk flushes) on a local disk.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -59,7 +60,7 @@ void BM_TwelveAtomicWrites(benchmark::State& state) {
         for (const char* key : kKeys)
             benchmark::DoNotOptimize(ini.WriteInteger("player", key, ++i));
 }
-BENCHMARK(BM_TwelveAtomicWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwelveAtomicWrites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -252,7 +252,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
         }
         done += n;
     }
-    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (!failure && ::fdatasync(fd) != 0) failure = errno;  // on disk before the rename makes it the file
     if (::close(fd) != 0 && !failure) failure = errno;
     if (!failure && ::rename(temp.constData(), nativeTarget.constData()) != 0) failure = errno;
     if (failure) {
