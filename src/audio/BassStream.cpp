@@ -49,7 +49,10 @@ void Stream::EnsureThread() {
     if (thread_.joinable()) return;
     // Streams opened only to read their tags and figures never get here.
     const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
-    ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+    {
+        std::lock_guard lk(mutex_);
+        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+    }
     thread_ = std::thread(&Stream::Run, this);
 }
 
