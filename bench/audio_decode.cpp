@@ -131,22 +131,19 @@ double SecondsOf(std::int64_t (*decode)(const std::string&), const std::string& 
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_PlainFFmpegDecode(benchmark::State& state) {
-    av_log_set_level(AV_LOG_QUIET);  // as quiet as the library
+using DecodeFn = std::int64_t (*)(const std::string&);
+
+void DecodeRepeatedly(benchmark::State& state, DecodeFn decode) {
+    av_log_set_level(AV_LOG_QUIET);  // the plain loop as quiet as the library
     const std::string& path = Mp3Path();
     std::int64_t frames = 0;
-    for (auto _ : state) frames = PlainDecode(path);
-    if (frames <= 0) state.SkipWithError("the plain loop decoded nothing");
+    for (auto _ : state) frames = decode(path);
+    if (frames <= 0) state.SkipWithError("nothing was decoded");
     state.counters["frames"] = static_cast<double>(frames);
 }
 
-void BM_LibraryDecodePath(benchmark::State& state) {
-    const std::string& path = Mp3Path();
-    std::int64_t frames = 0;
-    for (auto _ : state) frames = LibraryDecode(path);
-    if (frames <= 0) state.SkipWithError("the library decoded nothing");
-    state.counters["frames"] = static_cast<double>(frames);
-}
+void BM_PlainFFmpegDecode(benchmark::State& state) { DecodeRepeatedly(state, &PlainDecode); }
+void BM_LibraryDecodePath(benchmark::State& state) { DecodeRepeatedly(state, &LibraryDecode); }
 
 // The two side by side, alternating, each timed by its best run, which is
 // the least disturbed by whatever else the machine is doing.
