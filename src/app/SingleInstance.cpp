@@ -159,7 +159,10 @@ void Server::OnReadyRead(QLocalSocket* socket) {
         return;
     }
     socket->setProperty("sonvaraBuffer", buffer);
-    Drain();
+    // Handled from the event loop, not inside this slot: a socket does not
+    // signal new data again while its readyRead slot runs, so a handler's
+    // message box inside it would leave that sender's next message unread.
+    QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
 }
 
 void Server::Drain() {

@@ -141,6 +141,31 @@ TEST(HandOff, OverlongOrForeignMessagesEndTheConnection) {
     EXPECT_TRUE(first.received.isEmpty());
 }
 
+// A handler that opens a message box runs a nested event loop; a message
+// arriving meanwhile waits for it instead of running inside it.
+TEST(HandOff, MessagesAreHandledOneAtATimeAlsoAcrossNestedLoops) {
+    Installation inst;
+    FakeFirst first;
+    ASSERT_TRUE(first.server.Listen());
+    int depth = 0, deepest = 0;
+    first.onPath = [&](const QString&) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        TestSupport::Pump(400);  // the box is open
+        --depth;
+    };
+    auto a = inst.Start({"/music/a.mp3", "/music/b.mp3"});
+    auto b = inst.Start({"/music/c.mp3"});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*a) && Finished(*b); }, 15000));
+    EXPECT_EQ(a->exitCode(), 0);
+    EXPECT_EQ(b->exitCode(), 0);
+    EXPECT_EQ(deepest, 1);
+    QStringList paths = first.received.filter("/music/");
+    EXPECT_LT(paths.indexOf("/music/a.mp3"), paths.indexOf("/music/b.mp3"));
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{"/music/a.mp3", "/music/b.mp3", "/music/c.mp3"}));
+}
+
 // Twenty second starts at the same moment, one path each: every path arrives
 // exactly once and every sender ends with 0.
 TEST(HandOff, TwentySimultaneousSecondStartsEachDeliverTheirPath) {
