@@ -63,19 +63,32 @@ bool PeerIsThisUser(QLocalSocket* socket) {
 
 }  // namespace
 
+namespace {
+QString FallbackFolder() {
+    return WithoutTrailingSlash(QDir::tempPath()) + "/sonvara-" + QString::number(::geteuid());
+}
+}  // namespace
+
 QString RuntimeFolder() {
     const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty()) return WithoutTrailingSlash(QFile::decodeName(xdg));
-    const QString folder = WithoutTrailingSlash(QDir::tempPath()) + "/sonvara-" + QString::number(::geteuid());
+    const QString folder = FallbackFolder();
     const QByteArray native = QFile::encodeName(folder);
     ::mkdir(native.constData(), 0700);
     struct stat st {};
-    // A folder of that name that is not ours (or not a folder) is left alone;
-    // the lock then cannot be created and this process runs on its own.
     if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
         (st.st_mode & 077) != 0)
         ::chmod(native.constData(), 0700);
     return folder;
+}
+
+bool RuntimeFolderIsPrivate() {
+    // The runtime folder of the session is the user's own by definition.
+    if (!qgetenv("XDG_RUNTIME_DIR").isEmpty()) return true;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(RuntimeFolder());
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
 }
 
 QString LockPath() { return RuntimeFolder() + '/' + kMutexName + ".lock"; }
@@ -90,6 +103,9 @@ Mutex::Mutex() = default;
 Mutex::~Mutex() = default;
 
 bool Mutex::Create() {
+    // In a shared temp folder that someone else made (or opened to others)
+    // neither the lock nor the socket would be private: run alone.
+    if (!RuntimeFolderIsPrivate()) return true;
     lock_ = std::make_unique<QLockFile>(LockPath());
     // QLockFile takes over a lock whose owner process is gone, so a killed
     // first instance never blocks the next start.
@@ -129,6 +145,7 @@ Server::~Server() = default;
 
 bool Server::Listen() {
     if (server_.isListening()) return true;
+    if (!RuntimeFolderIsPrivate()) return false;
     QLocalServer::removeServer(SocketPath());
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     return server_.listen(SocketPath());

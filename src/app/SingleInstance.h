@@ -30,6 +30,10 @@ constexpr int kMaxMessageBytes = 64 * 1024;  // longer messages end the connecti
 // $XDG_RUNTIME_DIR, else a folder of the temp folder with the user id in its
 // name (created private to the user). Ends without "/".
 QString RuntimeFolder();
+// False when the temp-folder fallback is not this user's alone (made by
+// another user, or opened to others and not closable): the player then runs
+// without the lock and the socket.
+bool RuntimeFolderIsPrivate();
 QString LockPath();
 QString SocketPath();
 

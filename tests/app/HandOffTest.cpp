@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "AppTestSupport.h"
 
@@ -186,6 +188,42 @@ TEST(HandOff, TwentySimultaneousSecondStartsEachDeliverTheirPath) {
     expected.sort();
     EXPECT_EQ(paths, expected);
     EXPECT_EQ(first.received.count(kForward), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a session runtime folder the lock and the socket live in a folder of
+// the temp folder named after the user id; one that someone else owns is not
+// used at all.
+TEST(RuntimeFolder, TheTempFallbackIsPrivateOrNotUsed) {
+    QTemporaryDir tmp;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString expected = tmp.path() + "/sonvara-" + QString::number(::geteuid());
+
+    ASSERT_TRUE(QDir().mkpath(expected));
+    ::chmod(QFile::encodeName(expected).constData(), 0777);
+    EXPECT_EQ(SingleInstance::RuntimeFolder(), expected);
+    EXPECT_TRUE(SingleInstance::RuntimeFolderIsPrivate());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(expected).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(expected).constData(), 65534, 65534) == 0) {
+        ::chmod(QFile::encodeName(expected).constData(), 0777);
+        EXPECT_FALSE(SingleInstance::RuntimeFolderIsPrivate());
+        SingleInstance::Mutex mutex;
+        EXPECT_TRUE(mutex.Create());  // runs alone
+        SingleInstance::Server server(nullptr, nullptr);
+        EXPECT_FALSE(server.Listen());
+        EXPECT_TRUE(QDir(expected).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", oldTmp);
 }
 
 }  // namespace
