@@ -145,7 +145,12 @@ int RunProgram(int argc, char** argv) {
         // The loop shows the main window.
         QTimer::singleShot(0, &form, [&form] {
             form.show();
-            g_onCloseSignal = [&form] { form.BUTTON_QUITClick(); };
+            g_onCloseSignal = [&form] {
+                form.BUTTON_QUITClick();
+                // A message box that is still open would keep the process
+                // alive after the window has closed: every loop ends now.
+                QCoreApplication::quit();
+            };
         });
         app.exec();
         g_onCloseSignal = nullptr;

@@ -113,6 +113,24 @@ TEST(Program, AnUnwritableFolderKeepsTheOldFilesAtClose) {
     EXPECT_EQ(QDir(inst.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // and the player
 }
 
+// A close signal while a message box is open (a forwarded file that is not
+// there) still closes the window, saves, and ends the process.
+TEST(Program, ACloseSignalWithAMessageBoxOpenSavesAndEnds) {
+    Installation inst;
+    auto first = inst.Start({}, QString(), QString(), false);
+    ASSERT_TRUE(AppTest::WaitListening(15000));
+    auto second = inst.Start({inst.Root() + "missing.mp3"});
+    QThread::msleep(800);  // the box is open; the second start waits for it
+    EXPECT_EQ(second->state(), QProcess::Running);
+    Stop(*first);
+    const bool ended = EndsWithZero(*first, 10000);
+    if (!ended) first->kill();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(EndsWithZero(*second, 10000));
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), QStringList{inst.Root() + "missing.mp3"});
+    EXPECT_EQ(ReadAll(inst.Folder() + "Config.ini").count('='), 12);
+}
+
 // A close signal while the start-up question is still open ends the process
 // at once: nothing has been restored yet, so nothing is saved.
 TEST(Program, ACloseSignalDuringStartUpEndsThePlayerWithoutSaving) {
