@@ -52,6 +52,7 @@ protected:
         r.folder = [](const QString&) { return QString(); };
         UiDialogs::SetResponder(r);
         SetProcessEnder([this](int) { ++ended; });
+        PlayerCore::FreeStream();  // the engine outlives the windows of earlier tests
     }
     void TearDown() override {
         UiDialogs::ClearResponder();
@@ -186,9 +187,38 @@ TEST_F(Shell, CommandLinePathsAreAddedAndTheFirstOnePlays) {
     auto form = Start({b, a});
     EXPECT_EQ(PlayListFunctions::PlaylistLocations, (QStringList{a, b, a}));
     EXPECT_EQ(form->PLAY_LIST->currentRow(), 1);
+    EXPECT_EQ(PlayerCore::GetPositionSeconds(), 0) << "the saved position is not resumed";
     EXPECT_EQ(PlayListFunctions::CurrentIndex, 1);
     EXPECT_NE(PlayerCore::CurrentStream, 0u);
     form->close();
+}
+
+TEST_F(Shell, StartsThatCannotResumeStayStopped) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool playlist;
+        bool stoppedAfter;  // the design keeps "not stopped" when arguments were given
+    } cases[] = {
+        {"saved as playing with an empty playlist", {}, false, true},
+        {"arguments that add nothing", {"notes.txt"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prog.Path() + "CurPlayList.M3U");
+        if (c.playlist) {
+            ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U", (TestSupport::Fixtures() + "audio/tone.wav\r\n").toUtf8()));
+        }
+        ASSERT_TRUE(WriteAll(ConfigPath(), "[player]\r\nnoregext=1\r\nStop=0\r\nPlayind=0\r\n"));
+        QStringList args;
+        for (const QString& a : c.args) args << prog.Path() + a;
+        PlayerCore::FreeStream();
+        auto form = Start(args);
+        EXPECT_EQ(PlayerCore::CurrentStream, 0u);
+        EXPECT_EQ(form->StoppedFlag, c.stoppedAfter);
+        form->close();
+        EXPECT_EQ(TIniFile(ConfigPath()).ReadBool("player", "Stop", !c.stoppedAfter), c.stoppedAfter);
+    }
 }
 
 TEST_F(Shell, ForwardedPathIsAddedAndStarted) {
