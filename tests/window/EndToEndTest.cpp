@@ -30,7 +30,7 @@ namespace {
 const QString kCaption = QStringLiteral("Sonvara v1.0 beta");
 
 // Runs a helper program to its end and gives its standard output.
-QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(timeoutMs)) {
@@ -168,7 +168,7 @@ public:
     // The one mapped window with the main caption, 0 when there is none.
     static WId FindWindow() {
         const QStringList ids =
-            Run("xdotool", {"search", "--onlyvisible", "--name", "^Sonvara v1\\.0 beta$"}).split('\n', Qt::SkipEmptyParts);
+            RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Sonvara v1\\.0 beta$"}).split('\n', Qt::SkipEmptyParts);
         return ids.size() == 1 ? WId(ids.first().toULongLong()) : 0;
     }
 
@@ -177,7 +177,7 @@ public:
 
     // The window's geometry on the screen.
     QRect Geometry() const {
-        const QString out = Run("xdotool", {"getwindowgeometry", "--shell", QString::number(window_)});
+        const QString out = RunTool("xdotool", {"getwindowgeometry", "--shell", QString::number(window_)});
         QRect r;
         for (const QString& line : out.split('\n')) {
             const QString v = line.section('=', 1);
@@ -200,13 +200,13 @@ public:
 
     // A click of the given button at (x, y) in window coordinates.
     void Click(int x, int y, int button = 1) const {
-        Run("xdotool", {"mousemove", "--window", QString::number(window_), QString::number(x), QString::number(y), "click",
+        RunTool("xdotool", {"mousemove", "--window", QString::number(window_), QString::number(x), QString::number(y), "click",
                         QString::number(button)});
         TestSupport::Pump(150);
     }
     void Keys(const QStringList& keys) const {
         for (const QString& k : keys) {
-            Run("xdotool", {"key", k});
+            RunTool("xdotool", {"key", k});
             TestSupport::Pump(120);
         }
     }
@@ -490,3 +490,46 @@ TEST_F(EndToEnd, SkinFromTheWindowMenuIsAppliedAndKept) {
     EXPECT_EQ(again.Geometry().size(), QSize(330, 366));
     ASSERT_TRUE(again.Terminate());
 }
+
+// The dialogs open from where the user finds them and close from the
+// keyboard: the tag window from the box's context menu ("Информация"), the
+// about box from its button and from the window menu ("О программе").
+struct DialogCase {
+    const char* name;
+    QPoint click;  // in window coordinates
+    int button;
+    const char* keysToOpen;  // after the click, space-separated
+    const char* caption;
+    const char* closeKey;
+};
+
+class EndToEndDialog : public EndToEnd, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(EndToEndDialog, OpensAndClosesFromTheKeyboard) {
+    const DialogCase c = GetParam();
+    const QString tagged = folder.Music() + "tagged.mp3";
+    ASSERT_TRUE(QFile::copy(TestSupport::Fixtures() + "playback/tagged.mp3", tagged));
+    Player player(folder);
+    ASSERT_TRUE(player.Start({tagged}));
+    const QString pattern = QString("^%1$").arg(QString::fromUtf8(c.caption));
+    auto dialogs = [&] { return RunTool("xdotool", {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts); };
+    ASSERT_TRUE(dialogs().isEmpty());
+
+    player.Click(c.click.x(), c.click.y(), c.button);
+    player.Keys(QString::fromUtf8(c.keysToOpen).split(' ', Qt::SkipEmptyParts));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return dialogs().size() == 1; }, 3000)) << "no window " << c.caption;
+    const QString size = RunTool("xdotool", {"getwindowgeometry", dialogs().first()});
+    EXPECT_FALSE(size.contains("Geometry: 0x")) << size.toStdString();
+
+    player.Keys({QString::fromUtf8(c.closeKey)});
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return dialogs().isEmpty(); }, 3000)) << c.closeKey << " leaves it open";
+    EXPECT_EQ(Player::FindWindow(), player.Window());
+    ASSERT_TRUE(player.Terminate());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, EndToEndDialog,
+    ::testing::Values(DialogCase{"TagWindowFromTheBoxMenu", QPoint(100, 214), 3, "Down Return", "Mp3 Тег", "Escape"},
+                      DialogCase{"AboutFromItsButton", QPoint(332, 17), 1, "", "О программе", "Return"},
+                      DialogCase{"AboutFromTheWindowMenu", QPoint(200, 110), 3, "Down Return", "О программе", "Escape"}),
+    [](const auto& info) { return std::string(info.param.name); });
