@@ -265,6 +265,10 @@ private:
 void RefreshPlaylistBox() {
     QListWidget* box = g_box.data();
     if (!box) return;
+    // A handler run from the pump may rebuild the box itself; that newer
+    // rebuild has then shown everything, and this one stops.
+    static quint64 rebuilds = 0;
+    const quint64 thisRebuild = ++rebuilds;
     box->clear();
     TitleFitter fitter(box->width());
     // Lines wait in a batch and reach the box before every pump, so a
@@ -283,7 +287,7 @@ void RefreshPlaylistBox() {
                 batch.clear();
                 ProcessPendingMessages();
                 box = g_box.data();
-                if (!box) return;
+                if (!box || rebuilds != thisRebuild) return;
             }
         }
         if (i >= PlaylistTitles.size()) break;

@@ -314,6 +314,30 @@ TEST_F(PlaylistModelTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox)
     EXPECT_EQ(PlaylistBox(), nullptr);
 }
 
+TEST_F(PlaylistModelTest, RefreshStopsWhenAHandlerRebuildsTheBoxMeanwhile) {
+    BindBox();
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("T%1").arg(i)}});
+    CurrentIndex = 3;
+    bool nested = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            nested = true;
+            DeleteEntry(0);
+            RefreshPlaylistBox();
+        },
+        Qt::QueuedConnection);
+    QThread::msleep(2);
+    RefreshPlaylistBox();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(box->count(), n - 1);
+    EXPECT_EQ(box->item(0)->text(), "T1");
+    EXPECT_EQ(box->item(n - 2)->text(), QString("T%1").arg(n - 1));
+    EXPECT_EQ(box->currentRow(), 3);
+    EXPECT_EQ(label->text(), QString("[4/%1]").arg(n - 1));
+}
+
 TEST_F(PlaylistModelTest, RefreshShowsTitlesReplacedWhileItRuns) {
     // Titles are fitted ahead of the lines; a handler that retitles the
     // entries during the rebuild must still see its titles in the box.
