@@ -122,7 +122,10 @@ for mode in $modes; do
       else
         rm -f "$T/prog/CurPlayList.M3U"; write_config 0
       fi
-      times="$times $(measure "$mode")"
+      t=$(measure "$mode")
+      times="$times $t"
+      # One start that was not seen in time is the figure: spare the others.
+      case "$t" in over*) break ;; esac
     done
     m=$(echo "$times" | median)
     entries=0; [ "$list" = big ] && entries=$ENTRIES
