@@ -2,12 +2,11 @@
 // The playlist model: parallel lists of locations and display titles, the
 // current index, the path helpers, and the operations that every playlist
 // feature goes through. Module state, user-interface thread only.
-#include <QString>
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
-class QByteArray;
 class QListWidget;
 class QLabel;
 class QWidget;
