@@ -98,7 +98,7 @@ void TForm1::FormShow() {
             // RefreshPlaylistBox selected the restored entry; it resumes at
             // the saved percentage (1 % steps of the track).
             PLAY_LISTDblClick();
-            PlayerCore::SeekSeconds(PlayerCore::RoundHalfEven(double(SeekPercent * TrackSeconds) / 100.0));
+            PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
         }
     }
 }

@@ -67,6 +67,10 @@ std::int32_t RoundHalfEven(double value) {
     return static_cast<std::int32_t>(r);
 }
 
+std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds) {
+    return RoundHalfEven(double(std::int64_t(percent) * trackSeconds) / 100.0);
+}
+
 void EngineInit(int device, void* window) {
     BASS_Free();
     BASS_Init(device, 44000, BASS_DEVICE_CPSPEAKERS, window, nullptr);

@@ -30,6 +30,9 @@ extern const QStringList PlayableExtensions;  // ".mp1" ... ".aiff", lower case
 
 // Rounds to nearest, halves to even (2.5 -> 2, 3.5 -> 4).
 std::int32_t RoundHalfEven(double value);
+// The whole second at a percent of a track: the product is exact (64 bits),
+// the division rounds to nearest with halves to even.
+std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds);
 
 void EngineInit(int device, void* window);
 void OpenStream(const QString& location);

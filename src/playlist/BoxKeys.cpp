@@ -23,11 +23,4 @@ Rule Classify(int key, Qt::KeyboardModifiers modifiers, bool fromBox) {
     }
 }
 
-std::int32_t SeekPosition(std::int32_t percent, std::int32_t trackSeconds) {
-    // 64 bits hold the product exactly; it equals the 32-bit product wherever
-    // that one does not overflow.
-    const std::int64_t product = std::int64_t(percent) * trackSeconds;
-    return PlayerCore::RoundHalfEven(double(product) / 100.0);
-}
-
 }  // namespace BoxKeys

@@ -33,8 +33,4 @@ struct Rule {
 // their key whatever modifiers are held.
 Rule Classify(int key, Qt::KeyboardModifiers modifiers, bool fromBox);
 
-// The position in whole seconds for a percent of a track: the product is
-// exact, the division rounds to nearest with halves to even.
-std::int32_t SeekPosition(std::int32_t percent, std::int32_t trackSeconds);
-
 }  // namespace BoxKeys

@@ -56,7 +56,7 @@ bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
             SeekPercent = rule.action == Action::SeekBack ? std::max(0, SeekPercent - 1)
                                                           : std::min(100, SeekPercent + 1);
             DrawSeekBar(SeekPercent, false);
-            PlayerCore::SeekSeconds(BoxKeys::SeekPosition(SeekPercent, TrackSeconds));
+            PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
             if (rule.action == Action::SeekForward && SeekPercent >= 100) NextTrack(true);
             break;
         case Action::Previous: PreviousTrack(true); break;

@@ -268,7 +268,7 @@ void TForm1::TRACKBAR_SONGMouseMove(Qt::MouseButton, Qt::KeyboardModifiers, int 
 
 void TForm1::TRACKBAR_SONGMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     SeekDragging = false;
-    PlayerCore::SeekSeconds(SkinBars::SeekPosition(SeekPercent, TrackSeconds));
+    PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
     DrawSeekBar(SeekPercent, false);
     Timer3->SetEnabled(true);
 }

@@ -21,9 +21,4 @@ std::int32_t PercentFromPointer(int x, int width) {
     return PlayerCore::RoundHalfEven(double(x) / double(width) * 100.0);
 }
 
-std::int32_t SeekPosition(std::int32_t percent, std::int32_t trackSeconds) {
-    const auto product = std::int64_t(percent) * trackSeconds;
-    return PlayerCore::RoundHalfEven(double(product) / 100.0);
-}
-
 }  // namespace SkinBars

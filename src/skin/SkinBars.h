@@ -11,7 +11,5 @@ int SeekThumbX(int barWidth, int thumbWidth, std::int32_t percent);
 int VolumeFillWidth(int width, std::int32_t level);
 // Percent of a pointer x in a bar: x / width * 100, rounded half to even.
 std::int32_t PercentFromPointer(int x, int width);
-// Seconds to seek to: percent * seconds / 100, rounded half to even.
-std::int32_t SeekPosition(std::int32_t percent, std::int32_t trackSeconds);
 
 }  // namespace SkinBars

@@ -199,7 +199,7 @@ TEST(BoxSeekPosition, RoundsThePercentOfTheTrackHalfToEven) {
         {50, 2147483647, 1073741824},   // 1073741823.5 -> even
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BoxKeys::SeekPosition(c.percent, c.seconds), c.expected) << c.percent << "% of " << c.seconds;
+        EXPECT_EQ(PlayerCore::SecondsAtPercent(c.percent, c.seconds), c.expected) << c.percent << "% of " << c.seconds;
 }
 
 // Keys that reach the box as real key events.

@@ -33,7 +33,7 @@ TEST(SkinBarsMath, ThumbFillAndPercent) {
         int percent, seconds, position;
     } seeks[] = {{50, 5, 2}, {50, 3, 2}, {50, 7, 4}, {100, 5, 5}, {0, 5, 0}, {33, 10, 3},
                  {100, 2147483647, 2147483647}};
-    for (const auto& s : seeks) EXPECT_EQ(SkinBars::SeekPosition(s.percent, s.seconds), s.position) << s.percent;
+    for (const auto& s : seeks) EXPECT_EQ(PlayerCore::SecondsAtPercent(s.percent, s.seconds), s.position) << s.percent;
 }
 
 namespace {
