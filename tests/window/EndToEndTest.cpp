@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <map>
 #include <memory>
 
 #include "TestSupport.h"
@@ -228,13 +229,38 @@ private:
     WId window_ = 0;
 };
 
-// Positions on the default skin's face (skins/defskin/skin.ini).
-const QPoint kQuit(376, 17);
-const QPoint kPlaylistToggle(245, 150);
-const QRect kSeekBar(16, 118, 368, 14);
-const QRect kElapsed(134, 57, 106, 28);
-const QRect kWaveform(20, 59, 104, 46);
-const QRect kTitleLine(20, 37, 360, 16);
+// Where a skin puts its controls, read from its skin.ini, and the window's
+// sizes from its mask and its collapsed panel line, so that the checks follow
+// the skins' art.
+struct SkinLayout {
+    std::map<QString, QRect> rects;  // component name -> bounds in the window
+    QSize size, collapsed;
+
+    explicit SkinLayout(const QString& skinFolder) {
+        const QImage mask = LoadSkinBitmap(skinFolder + "mask.bmp");
+        size = mask.size();
+        QFile ini(skinFolder + "skin.ini");
+        if (!ini.open(QIODevice::ReadOnly)) return;
+        static const QRegularExpression rect(R"(^\d+=(\w+),(?:[^,]*\.jpg,[^,]*\.jpg,)?(-?\d+),(-?\d+),(\d+),(\d+))");
+        static const QRegularExpression panel(R"(^1=(\d+),(\d+)\s*$)");
+        bool inPanel = false;
+        for (const QByteArray& raw : ini.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith('[')) inPanel = line.compare("[PLAYLISTPANEL]", Qt::CaseInsensitive) == 0;
+            if (const auto m = panel.match(line); inPanel && m.hasMatch()) {
+                // A width of 0 keeps the full width.
+                collapsed = QSize(m.captured(1).toInt() ? m.captured(1).toInt() : size.width(), m.captured(2).toInt());
+            } else if (const auto r = rect.match(line); !inPanel && r.hasMatch()) {
+                rects[r.captured(1)] = QRect(r.captured(2).toInt(), r.captured(3).toInt(), r.captured(4).toInt(),
+                                             r.captured(5).toInt());
+            }
+        }
+    }
+    QRect Rect(const QString& name) const {
+        const auto it = rects.find(name);
+        return it == rects.end() ? QRect() : it->second;
+    }
+};
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -267,17 +293,21 @@ TEST_F(EndToEnd, ResumesTheSameEntryAtTheSamePercentAfterRestart) {
     for (int i = 1; i <= 3; ++i)
         ASSERT_FALSE(folder.MakeTone(QString("Artist%1 - Song%1.mp3").arg(i), 20, 300 * i).isEmpty());
 
+    const SkinLayout skin(folder.Prog() + "skins/defskin/");
+    const QRect seekBar = skin.Rect("TRACKBAR_SONG"), toggle = skin.Rect("BUTTON_PLAYLIST"), quit = skin.Rect("BUTTON_QUIT");
+    ASSERT_FALSE(seekBar.isEmpty() || toggle.isEmpty() || quit.isEmpty() || skin.collapsed.isEmpty());
+
     std::vector<PlayerFolder::Entry> firstList;
     {
         Player player(folder);
         ASSERT_TRUE(player.Start({folder.Music()})) << player.Stderr().toStdString();
-        EXPECT_EQ(player.Geometry().size(), QSize(400, 440));
+        EXPECT_EQ(player.Geometry().size(), skin.size);
         TestSupport::Pump(500);
         // The middle of the seek bar: half of the 20 s track.
-        player.Click(kSeekBar.x() + kSeekBar.width() / 2, kSeekBar.center().y());
-        player.Click(kPlaylistToggle.x(), kPlaylistToggle.y());
-        EXPECT_EQ(player.Geometry().size(), QSize(400, 168)) << "the playlist button collapses the window";
-        player.Click(kQuit.x(), kQuit.y());
+        player.Click(seekBar.x() + seekBar.width() / 2, seekBar.center().y());
+        player.Click(toggle.center().x(), toggle.center().y());
+        EXPECT_EQ(player.Geometry().size(), skin.collapsed) << "the playlist button collapses the window";
+        player.Click(quit.center().x(), quit.center().y());
         ASSERT_TRUE(player.WaitForExit()) << "the quit button ends the player";
         firstList = folder.Playlist();
     }
@@ -297,7 +327,7 @@ TEST_F(EndToEnd, ResumesTheSameEntryAtTheSamePercentAfterRestart) {
     {
         Player player(folder);
         ASSERT_TRUE(player.Start({})) << player.Stderr().toStdString();
-        EXPECT_EQ(player.Geometry().size(), QSize(400, 168)) << "the collapse is kept";
+        EXPECT_EQ(player.Geometry().size(), skin.collapsed) << "the collapse is kept";
         TestSupport::Pump(800);
         ASSERT_TRUE(player.Terminate());
     }
@@ -318,12 +348,15 @@ TEST_F(EndToEnd, ResumesTheSameEntryAtTheSamePercentAfterRestart) {
 TEST_F(EndToEnd, PlayingTrackMovesTheDisplay) {
     const QString track = folder.MakeTone("A rather long artist name - and an even longer song title than fits.mp3", 20);
     ASSERT_FALSE(track.isEmpty());
+    const SkinLayout skin(folder.Prog() + "skins/defskin/");
+    const QRect elapsed = skin.Rect("Curent_Time"), wave = skin.Rect("VIS_BOX"), title = skin.Rect("Info_Box");
+    ASSERT_FALSE(elapsed.isEmpty() || wave.isEmpty() || title.isEmpty());
     Player player(folder);
     ASSERT_TRUE(player.Start({track}));
     TestSupport::Pump(300);
-    const QImage time1 = player.Grab(kElapsed), wave1 = player.Grab(kWaveform), title1 = player.Grab(kTitleLine);
+    const QImage time1 = player.Grab(elapsed), wave1 = player.Grab(wave), title1 = player.Grab(title);
     TestSupport::Pump(1300);
-    const QImage time2 = player.Grab(kElapsed), wave2 = player.Grab(kWaveform), title2 = player.Grab(kTitleLine);
+    const QImage time2 = player.Grab(elapsed), wave2 = player.Grab(wave), title2 = player.Grab(title);
     EXPECT_GT(Differing(time1, time2), 0) << "the elapsed time does not tick";
     EXPECT_GT(Differing(wave1, wave2), 0) << "the waveform stands still";
     EXPECT_GT(Differing(title1, title2), 0) << "the title does not scroll";
@@ -333,16 +366,11 @@ TEST_F(EndToEnd, PlayingTrackMovesTheDisplay) {
 // The window comes up showing its skin: the window has the skin's size, and
 // wherever no control covers the face the screen shows the skin's main
 // picture.
-struct SkinCase {
-    const char* skin;
-    QSize size;
-};
-
-class EndToEndSkin : public EndToEnd, public ::testing::WithParamInterface<SkinCase> {};
+class EndToEndSkin : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EndToEndSkin, WindowShowsTheSkinsMainPicture) {
-    const SkinCase c = GetParam();
-    const QString skinFolder = folder.Prog() + "skins/" + c.skin + "/";
+    const QString skinName = QString::fromUtf8(GetParam());
+    const QString skinFolder = folder.Prog() + "skins/" + skinName + "/";
     folder.WriteConfig(QString("[player]\r\nnoregext=1\r\nSkindat=%1\r\n").arg(skinFolder).toUtf8());
     const QImage face = LoadSkinPicture(skinFolder + "main.jpg");
     const QImage mask = LoadSkinBitmap(skinFolder + "mask.bmp");
@@ -351,25 +379,21 @@ TEST_P(EndToEndSkin, WindowShowsTheSkinsMainPicture) {
 
     // The rectangles of the controls that draw over the face (buttons show
     // the face itself until the mouse is over them, so they are not excluded).
+    const SkinLayout skin(skinFolder);
     std::vector<QRect> covered;
-    QFile ini(skinFolder + "skin.ini");
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    static const QRegularExpression rect(R"(^\d+=(\w+),(?:[^,]*\.jpg,[^,]*\.jpg,)?(-?\d+),(-?\d+),(\d+),(\d+))");
-    for (const QByteArray& raw : ini.readAll().split('\n')) {
-        const auto m = rect.match(QString::fromUtf8(raw).trimmed());
-        if (m.hasMatch() && !m.captured(1).startsWith("BUTTON_"))
-            covered.emplace_back(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
-    }
+    for (const auto& [name, r] : skin.rects)
+        if (!name.startsWith("BUTTON_")) covered.push_back(r);
     ASSERT_GE(covered.size(), 10u) << "skin.ini gave too few controls";
+    ASSERT_EQ(skin.size, face.size());
 
     Player player(folder);
     ASSERT_TRUE(player.Start({}));
-    ASSERT_EQ(player.Geometry().size(), c.size);
+    ASSERT_EQ(player.Geometry().size(), skin.size);
     TestSupport::Pump(300);
     const QImage shot = player.Grab();
     const QString keep = qEnvironmentVariable("SONVARA_SCREENSHOTS");
-    if (!keep.isEmpty()) shot.save(keep + "/end-to-end-" + c.skin + ".png");
-    ASSERT_EQ(shot.size(), c.size);
+    if (!keep.isEmpty()) shot.save(keep + "/end-to-end-" + skinName + ".png");
+    ASSERT_EQ(shot.size(), skin.size);
 
     const QRgb cut = mask.pixel(0, 0) & 0xFFFFFF;
     int compared = 0, same = 0;
@@ -393,8 +417,8 @@ TEST_P(EndToEndSkin, WindowShowsTheSkinsMainPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, EndToEndSkin,
-                         ::testing::Values(SkinCase{"defskin", QSize(400, 440)}, SkinCase{"pearl", QSize(330, 366)}),
-                         [](const auto& info) { return std::string(info.param.skin); });
+                         ::testing::Values("defskin", "pearl"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A second start with a path while the first plays hands the path over and
 // exits 0; the first instance appends it and plays it.
@@ -474,20 +498,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The skin chosen from the window menu is applied at once and kept.
 TEST_F(EndToEnd, SkinFromTheWindowMenuIsAppliedAndKept) {
+    const QSize defskin = SkinLayout(folder.Prog() + "skins/defskin/").size;
+    const QSize pearl = SkinLayout(folder.Prog() + "skins/pearl/").size;
+    ASSERT_NE(defskin, pearl) << "the check tells the skins apart by their sizes";
     Player player(folder);
     ASSERT_TRUE(player.Start({}));
-    ASSERT_EQ(player.Geometry().size(), QSize(400, 440));
+    ASSERT_EQ(player.Geometry().size(), defskin);
     // The window menu: "О программе", "Скины" > "По умолчанию", "pearl".
     player.Click(200, 110, 3);
     player.Keys({"Down", "Down", "Right", "Down", "Return"});
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return player.Geometry().size() == QSize(330, 366); }, 3000))
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return player.Geometry().size() == pearl; }, 3000))
         << "window is " << player.Geometry().width() << "x" << player.Geometry().height();
     ASSERT_TRUE(player.Terminate());
     EXPECT_EQ(folder.Setting("Skindat"), (folder.Prog() + "skins/pearl/").toStdString());
 
     Player again(folder);
     ASSERT_TRUE(again.Start({}));
-    EXPECT_EQ(again.Geometry().size(), QSize(330, 366));
+    EXPECT_EQ(again.Geometry().size(), pearl);
     ASSERT_TRUE(again.Terminate());
 }
 
@@ -496,7 +523,8 @@ TEST_F(EndToEnd, SkinFromTheWindowMenuIsAppliedAndKept) {
 // about box from its button and from the window menu ("О программе").
 struct DialogCase {
     const char* name;
-    QPoint click;  // in window coordinates
+    const char* component;  // the click is at the component's top left + at; none: in the window
+    QPoint at;
     int button;
     const char* keysToOpen;  // after the click, space-separated
     const char* caption;
@@ -515,7 +543,8 @@ TEST_P(EndToEndDialog, OpensAndClosesFromTheKeyboard) {
     auto dialogs = [&] { return RunTool("xdotool", {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts); };
     ASSERT_TRUE(dialogs().isEmpty());
 
-    player.Click(c.click.x(), c.click.y(), c.button);
+    const QPoint click = (*c.component ? SkinLayout(folder.Prog() + "skins/defskin/").Rect(c.component).topLeft() : QPoint()) + c.at;
+    player.Click(click.x(), click.y(), c.button);
     player.Keys(QString::fromUtf8(c.keysToOpen).split(' ', Qt::SkipEmptyParts));
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return dialogs().size() == 1; }, 3000)) << "no window " << c.caption;
     const QString size = RunTool("xdotool", {"getwindowgeometry", dialogs().first()});
@@ -529,7 +558,9 @@ TEST_P(EndToEndDialog, OpensAndClosesFromTheKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, EndToEndDialog,
-    ::testing::Values(DialogCase{"TagWindowFromTheBoxMenu", QPoint(100, 214), 3, "Down Return", "Mp3 Тег", "Escape"},
-                      DialogCase{"AboutFromItsButton", QPoint(332, 17), 1, "", "О программе", "Return"},
-                      DialogCase{"AboutFromTheWindowMenu", QPoint(200, 110), 3, "Down Return", "О программе", "Escape"}),
+    ::testing::Values(
+        DialogCase{"TagWindowFromTheBoxMenu", "PLAY_LIST", QPoint(40, 6), 3, "Down Return", "Mp3 Тег", "Escape"},
+        DialogCase{"AboutFromItsButton", "BUTTON_ABOUT", QPoint(8, 8), 1, "", "О программе", "Return"},
+        // A point of the face between the display and the seek bar.
+        DialogCase{"AboutFromTheWindowMenu", "", QPoint(200, 110), 3, "Down Return", "О программе", "Escape"}),
     [](const auto& info) { return std::string(info.param.name); });
