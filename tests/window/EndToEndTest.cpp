@@ -421,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Skins, EndToEndSkin,
                          [](const auto& info) { return std::string(info.param); });
 
 // A second start with a path while the first plays hands the path over and
-// exits 0; the first instance appends it and plays it.
+// exits 0; the first instance appends it and plays it. A start without
+// arguments changes nothing and exits 0 as well.
 TEST_F(EndToEnd, SecondStartAppendsItsPathAndPlaysIt) {
     const QString first = folder.MakeTone("first.mp3", 20);
     const QString second = folder.MakeTone("second.mp3", 20, 880);
@@ -437,6 +438,14 @@ TEST_F(EndToEnd, SecondStartAppendsItsPathAndPlaysIt) {
     EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(other.exitCode(), 0);
     EXPECT_EQ(Player::FindWindow(), player.Window()) << "the second start showed a window of its own";
+
+    // A start without arguments only brings the player forward.
+    QProcess bare;
+    bare.setProcessEnvironment(folder.Environment());
+    bare.start(folder.Prog() + "sonvara", {});
+    ASSERT_TRUE(bare.waitForFinished(5000)) << "a start without arguments does not end";
+    EXPECT_EQ(bare.exitCode(), 0);
+    EXPECT_EQ(Player::FindWindow(), player.Window());
 
     TestSupport::Pump(300);
     ASSERT_TRUE(player.Terminate());
