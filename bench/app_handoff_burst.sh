@@ -11,6 +11,7 @@ BIN=${1:-${SONVARA_BIN_DIR:-$(dirname "$0")/../build-app/bin}}
 BURSTS=${2:-3}
 SECONDS_PER_BURST=20
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+[ -x "$BIN/bin/sonvara" ] && BIN=$BIN/bin   # a build folder will do too
 [ -x "$BIN/sonvara" ] || { echo "no player at $BIN/sonvara" >&2; exit 2; }
 
 T=$(mktemp -d)

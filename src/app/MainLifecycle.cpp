@@ -54,11 +54,12 @@ void TForm1::FormCreate() {
     EnumerateSkins(SkinsRoot);
     SkinFolder = Settings->ReadString("Player", "Skindat", QString());
 
-    // Only "no skin.ini" sends the loader to the default skin; a skin with a
-    // bad value has been shown as an error and the creation goes on.
+    // A skin that is missing, or whose load failed half-way (its error has
+    // been shown), gives way to the default skin: a half-applied skin at
+    // start leaves a window without usable buttons.
     int loaded = 0;
     Guarded(this, [&] { loaded = LoadSkin(); });
-    if (loaded == -1) {
+    if (loaded != 1) {
         SkinFolder = SkinsRoot + "defskin/";
         Guarded(this, [&] { loaded = LoadSkin(); });
         if (loaded == -1) {

@@ -255,6 +255,35 @@ TEST_F(Shell, WithoutAnySkinTheProcessEndsAtOnceAndSavesNothing) {
     EXPECT_EQ(ReadAll(ConfigPath()), AppTest::kQuietConfig);
 }
 
+TEST_F(Shell, ASkinThatFailsHalfWayIsReportedAndGivesWayToTheDefault) {
+    // A copy of the default skin whose first button has a bad left edge.
+    const QString broken = prog.Path() + "skins/broken/";
+    ASSERT_TRUE(QDir().mkpath(broken));
+    for (const QString& name : QDir(DefSkin()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(DefSkin() + name, broken + name));
+    QByteArray ini = ReadAll(broken + "skin.ini");
+    const int at = ini.indexOf("\n1=");
+    ASSERT_GE(at, 0);
+    const int comma = ini.indexOf(',', at);
+    const int next = ini.indexOf(',', comma + 1);
+    ini.replace(comma + 1, next - comma - 1, "abc");
+    ASSERT_TRUE(WriteAll(broken + "skin.ini", ini));
+    ASSERT_TRUE(WriteAll(ConfigPath(), AppTest::kQuietConfig + "Skindat=" + broken.toUtf8() + "\r\n"));
+
+    auto form = Start();
+    EXPECT_EQ(ended, 0);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().text, "'abc' is not a valid integer value");
+    EXPECT_EQ(form->SkinFolder, DefSkin());
+    EXPECT_EQ(form->size(), QImage(DefSkin() + "mask.bmp").size());
+    // Every button of the default skin got its pictures again.
+    for (SkinButton* b : {form->BUTTON_PLAY, form->BUTTON_STOP, form->BUTTON_SKIP, form->BUTTON_REVERSE,
+                          form->BUTTON_MUTE, form->BUTTON_REPEAT, form->BUTTON_SHUFFLE, form->BUTTON_PLAYLIST,
+                          form->BUTTON_ADD, form->BUTTON_REMOVE, form->BUTTON_LOAD, form->BUTTON_SAVE,
+                          form->BUTTON_INTERNET, form->BUTTON_ABOUT, form->BUTTON_MINIMIZE, form->BUTTON_QUIT})
+        EXPECT_FALSE(b->NormalPicture().isNull()) << b->objectName().toStdString();
+}
+
 TEST_F(Shell, ASettingsFolderThatCannotBeWrittenKeepsTheOldFile) {
     const QByteArray config = "[player]\r\nnoregext=1\r\nVolume=20\r\n";
     ASSERT_TRUE(WriteAll(ConfigPath(), config));
