@@ -36,8 +36,11 @@ void FillTitles(int count) {
     }
 }
 
+// range(0) entries; range(1) the box's width, 0 for the default width, as
+// before a skin sets it.
 void BM_RefreshPlaylistBox(benchmark::State& state) {
-    TPlayListBox box;  // the default width, as before a skin sets it
+    TPlayListBox box;
+    if (state.range(1) > 0) box.resize(int(state.range(1)), box.height());
     QLabel count;
     BindPlaylistBox(&box, &count);
     FillTitles(int(state.range(0)));
@@ -51,7 +54,16 @@ void BM_RefreshPlaylistBox(benchmark::State& state) {
     BindPlaylistBox(nullptr, nullptr);
     ClearEntries();
 }
-BENCHMARK(BM_RefreshPlaylistBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+// A narrow box (150 pixels) cuts nearly every title.
+BENCHMARK(BM_RefreshPlaylistBox)
+    ->ArgNames({"entries", "width"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 150})
+    ->Args({100000, 150})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 void BM_FitTitle(benchmark::State& state) {
     FillTitles(1000);

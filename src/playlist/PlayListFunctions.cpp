@@ -2,7 +2,6 @@
 // the list operations, title fitting and the box rebuild.
 #include "playlist/PlayListFunctions.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,12 +9,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QThread>
-#include <QThreadPool>
 #include <chrono>
-#include <cstdint>
-#include <latch>
-#include <memory>
+#include <climits>
+#include <optional>
 #include <vector>
 
 #include "app/EventPump.h"
@@ -110,41 +106,44 @@ int FindLocation(const QString& text) {
 
 namespace {
 
-// Titles are measured with the application's default font in bold on a
-// scratch surface, not with the box's own font, so every skin cuts titles
-// the same way. Each thread keeps its own metrics (fonts are per thread in
-// Qt), rebuilt only when the default font changes, and the advances of
-// single characters, which guide the search for the cut.
-class ScratchFont {
+// Titles are measured with this player's drawing layer: the application's
+// default font in bold, kerning off, on a 100 x 100 scratch image, not with
+// the box's own font, so every skin cuts titles the same way. A text is as
+// wide as the sum of the advances of its characters (one per UTF-16 unit):
+// that needs no text shaping, so a rebuild of a long list is quick, and the
+// box draws its lines in its own font anyway. The advances are kept in a
+// table that starts afresh when the default font changes.
+class TitleWidths {
 public:
-    static ScratchFont& ForThisThread() {
-        thread_local ScratchFont font;
+    static TitleWidths& ForDefaultFont() {
+        static TitleWidths widths;
         const QFont base;
-        if (!font.metrics_ || !(base == font.base_)) font.Rebuild(base);
-        return font;
+        if (!widths.metrics_ || !(base == widths.base_)) widths.Rebuild(base);
+        return widths;
     }
 
-    int Width(const QString& text) const { return metrics_->horizontalAdvance(text); }
-
-    int CharAdvance(QChar c) {
-        std::int16_t& a = advances_[c.unicode()];
-        if (a < 0) a = std::int16_t(qBound(0, metrics_->horizontalAdvance(c), 0x7FFF));
+    int Advance(QChar c) {
+        int& a = advances_[c.unicode()];
+        if (a == kUnknown) a = metrics_->horizontalAdvance(c);
         return a;
     }
 
 private:
+    static constexpr int kUnknown = INT_MIN;
+
     void Rebuild(const QFont& base) {
         base_ = base;
         QFont bold = base;
         bold.setBold(true);
-        metrics_ = std::make_unique<QFontMetrics>(bold, &surface_);
-        advances_.assign(0x10000, -1);
+        bold.setKerning(false);
+        metrics_.emplace(bold, &surface_);
+        advances_.assign(0x10000, kUnknown);
     }
 
     QImage surface_{100, 100, QImage::Format_RGB32};
     QFont base_;
-    std::unique_ptr<QFontMetrics> metrics_;
-    std::vector<std::int16_t> advances_;
+    std::optional<QFontMetrics> metrics_;
+    std::vector<int> advances_;
 };
 
 bool IsBlank(const QString& text) {
@@ -153,114 +152,28 @@ bool IsBlank(const QString& text) {
     return true;
 }
 
-// Prefix widths only grow with the prefix for scripts without contextual
-// shaping; for those the search for the cut may start at a guess. Anything
-// else (right-to-left and Indic scripts, surrogate pairs that a cut may
-// split) goes the plain way, one cut after the other.
-bool PrefixWidthsGrow(const QString& text) {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x0590) continue;
-        if (u >= 0x2000 && u <= 0x20CF) continue;
-        return false;
-    }
-    return true;
-}
+}  // namespace
 
-// The result is that of cutting three characters at a time until the rest
-// fits or fewer than four characters are left, and adding "..." (not
-// measured) after a cut that fits.
-QString FitTitleWith(ScratchFont& font, const QString& text, int width) {
+// Cuts three characters at a time until the rest fits or fewer than four are
+// left; "..." (not measured) follows a cut that fits. The width of the rest
+// is the width of the whole less the advances of the characters cut.
+QString FitTitle(const QString& text, int width) {
     if (IsBlank(text)) return text;
-    const qsizetype length = text.size();
-    auto fits = [&](qsizetype cuts) { return font.Width(text.left(length - 3 * cuts)) <= width; };
-    // The cuts go on while at least four characters are left, so the last
-    // possible cut leaves one to three characters.
-    const qsizetype maxCuts = length < 4 ? 0 : (length - 4) / 3 + 1;
-    qsizetype cuts = 0;
-    if (PrefixWidthsGrow(text)) {
-        // Guess the number of cuts from the sum of the single characters'
-        // advances, then confirm it by measuring: the answer is the number
-        // of cuts that fits while one cut fewer does not.
-        std::vector<int> prefix(size_t(length) + 1, 0);
-        for (qsizetype i = 0; i < length; ++i) prefix[size_t(i) + 1] = prefix[size_t(i)] + font.CharAdvance(text[i]);
-        while (cuts < maxCuts && prefix[size_t(length - 3 * cuts)] > width) ++cuts;
-        if (fits(cuts)) {
-            while (cuts > 0 && fits(cuts - 1)) --cuts;
-        } else {
-            do {
-                if (cuts == maxCuts) return text.left(length - 3 * cuts);
-                ++cuts;
-            } while (!fits(cuts));
-        }
-    } else {
-        while (!fits(cuts)) {
-            if (cuts == maxCuts) return text.left(length - 3 * cuts);
-            ++cuts;
-        }
+    TitleWidths& widths = TitleWidths::ForDefaultFont();
+    qint64 w = 0;
+    for (QChar c : text) w += widths.Advance(c);
+    qsizetype length = text.size();
+    bool cut = false;
+    while (w > width) {
+        if (length < 4) break;
+        for (int k = 0; k < 3; ++k) w -= widths.Advance(text[--length]);
+        cut = true;
     }
-    if (cuts == 0) return text;
-    return text.left(length - 3 * cuts) + QStringLiteral("...");
+    if (!cut) return text;
+    QString s = text.left(length);
+    if (w <= width) s += QStringLiteral("...");
+    return s;
 }
-
-}  // namespace
-
-QString FitTitle(const QString& text, int width) { return FitTitleWith(ScratchFont::ForThisThread(), text, width); }
-
-namespace {
-
-// Fitting is the costly part of a rebuild (text shaping), so titles are
-// fitted ahead in blocks on worker threads while this thread waits; the
-// box is then filled here with the usual pumping between entries.
-class TitleFitter {
-public:
-    explicit TitleFitter(int width) : width_(width) {}
-
-    // The fitted line for entry i, whose title is now title.
-    QString Line(qsizetype i, const QString& title) {
-        if (i < first_ || i >= first_ + qsizetype(source_.size())) FitBlock(i);
-        const size_t k = size_t(i - first_);
-        // A handler run from the pump may have replaced the title meanwhile.
-        if (k < source_.size() && source_[k] == title) return fitted_[k];
-        return FitTitle(title, width_);
-    }
-
-private:
-    void FitBlock(qsizetype from) {
-        const int threads = qMax(1, QThread::idealThreadCount());
-        const qsizetype count = qMin<qsizetype>(PlaylistTitles.size() - from, qsizetype(threads) * 256);
-        first_ = from;
-        source_.assign(PlaylistTitles.cbegin() + from, PlaylistTitles.cbegin() + from + count);
-        fitted_.assign(size_t(count), QString());
-        const int tasks = int(qMin<qsizetype>(threads, (count + 63) / 64));
-        if (tasks <= 1) {
-            for (size_t k = 0; k < source_.size(); ++k) fitted_[k] = FitTitle(source_[k], width_);
-            return;
-        }
-        // The pool lives as long as the application; its threads keep their fonts.
-        static QPointer<QThreadPool> pool;
-        if (!pool) {
-            pool = new QThreadPool(QCoreApplication::instance());
-            pool->setMaxThreadCount(threads);
-        }
-        std::latch done(tasks);
-        for (int t = 0; t < tasks; ++t) {
-            pool->start([this, t, tasks, &done] {
-                for (size_t k = size_t(t); k < source_.size(); k += size_t(tasks))
-                    fitted_[k] = FitTitle(source_[k], width_);
-                done.count_down();
-            });
-        }
-        done.wait();
-    }
-
-    int width_;
-    qsizetype first_ = 0;
-    std::vector<QString> source_;
-    std::vector<QString> fitted_;
-};
-
-}  // namespace
 
 void RefreshPlaylistBox() {
     QListWidget* box = g_box.data();
@@ -270,7 +183,7 @@ void RefreshPlaylistBox() {
     static quint64 rebuilds = 0;
     const quint64 thisRebuild = ++rebuilds;
     box->clear();
-    TitleFitter fitter(box->width());
+    const int width = box->width();
     // Lines wait in a batch and reach the box before every pump, so a
     // handler run from the pump sees every line worked out so far. Pending
     // events may run handlers that change the lists or close the window,
@@ -291,7 +204,7 @@ void RefreshPlaylistBox() {
             }
         }
         if (i >= PlaylistTitles.size()) break;
-        batch.append(fitter.Line(i, PlaylistTitles.at(i)));
+        batch.append(FitTitle(PlaylistTitles.at(i), width));
     }
     box->addItems(batch);
     if (CurrentIndex >= 0 && CurrentIndex < box->count()) {

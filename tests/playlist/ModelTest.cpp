@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QMetaObject>
 #include <QRandomGenerator>
 #include <QThread>
 #include <climits>
 #include <map>
+#include <optional>
 
 #include "ModelTestFixture.h"
 
@@ -16,17 +19,31 @@ using namespace PlayListFunctions;
 
 namespace {
 
-const QFontMetrics& BoldDefaultMetrics() {
+// The drawing layer's width of a text, worked out here on its own: the
+// application's default font (as it is now) in bold, kerning off, on a
+// 100 x 100 image; a text is as wide as the sum of its UTF-16 units'
+// advances. Widths already worked out are remembered for the same font, as
+// the loops below measure the same prefixes again and again.
+int WidthOf(const QString& text) {
     static QImage surface(100, 100, QImage::Format_RGB32);
-    static const QFontMetrics metrics = [] {
-        QFont bold;
+    static QFont base;
+    static std::optional<QFontMetrics> metrics;
+    static QHash<QString, int> known;
+    if (!metrics || !(QFont() == base)) {
+        base = QFont();
+        QFont bold = base;
         bold.setBold(true);
-        return QFontMetrics(bold, &surface);
-    }();
-    return metrics;
+        bold.setKerning(false);
+        metrics.emplace(bold, &surface);
+        known.clear();
+    }
+    auto it = known.constFind(text);
+    if (it != known.cend()) return *it;
+    int w = 0;
+    for (QChar c : text) w += metrics->horizontalAdvance(c);
+    known.insert(text, w);
+    return w;
 }
-
-int WidthOf(const QString& text) { return BoldDefaultMetrics().horizontalAdvance(text); }
 
 // The shortening rule as a plain loop, one cut of three characters after the other.
 QString FitTitleByLoop(const QString& text, int width) {
@@ -175,23 +192,49 @@ TEST_F(PlaylistModelTest, FitTitleGivesWhatTheCutLoopGives) {
         "abcde",
         "abcdef",
         "abcdefg",
+        QString("tab\tand\x01control\x1f characters inside a title"),
+        QString(QChar(0xD83C)) + "lone surrogate at the start of a long enough title",
+        "a long enough title with a lone surrogate at its end " + QString(QChar(0xDFB5)),
+        QStringLiteral("​​​zero width spaces between​the​words​"),
     };
-    // Random titles from letters with kerning pairs, ligatures and narrow
-    // and wide glyphs.
+    // Random titles from letters with kerning pairs, ligatures, narrow and
+    // wide glyphs, combining marks, blanks and a surrogate pair.
     QStringList all = titles;
     QRandomGenerator rng(4711);
-    const QString letters = QStringLiteral("AVTWYLPFfijl.,'\" -_()ToyaweKkrvxЖЫЩГТУфтгщ0123456789");
-    for (int n = 0; n < 120; ++n) {
+    const QString letters =
+        QStringLiteral("AVTWYLPFfijl.,'\" -_()ToyaweKkrvxЖЫЩГТУфтгщ0123456789́̈ \t") +
+        QStringLiteral("🎵");
+    for (int n = 0; n < 300; ++n) {
         QString t;
-        const int length = 1 + int(rng.bounded(90));
+        const int length = 1 + int(rng.bounded(120));
         for (int c = 0; c < length; ++c) t += letters[int(rng.bounded(letters.size()))];
         all << t;
     }
     for (const QString& t : all) {
-        for (int width = -1; width < 420; width += 4) {
+        for (int width = -1; width < 800; width += 3) {
             ASSERT_EQ(FitTitle(t, width), FitTitleByLoop(t, width)) << t.toStdString() << " @" << width;
         }
     }
+}
+
+TEST_F(PlaylistModelTest, FitTitleFollowsAChangeOfTheDefaultFont) {
+    const QFont before = QGuiApplication::font();
+    const QString title = QStringLiteral("Artist - A rather long song title that never fits");
+    struct Case {
+        int pointSize;
+        int width;
+    } cases[] = {{before.pointSize(), 150}, {before.pointSize() * 3, 150}, {before.pointSize() * 3, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointSize << "pt @" << c.width);
+        QFont font = before;
+        font.setPointSize(c.pointSize);
+        QGuiApplication::setFont(font);
+        const QString fitted = FitTitle(title, c.width);
+        EXPECT_EQ(fitted, FitTitleByLoop(title, c.width));
+        EXPECT_NE(fitted, title);
+    }
+    QGuiApplication::setFont(before);
+    EXPECT_EQ(FitTitle(title, 150), FitTitleByLoop(title, 150));
 }
 
 TEST_F(PlaylistModelTest, ShuffleIsUniformOverTheFreeEntriesAndKeepsTheFixedOne) {
@@ -339,8 +382,8 @@ TEST_F(PlaylistModelTest, RefreshStopsWhenAHandlerRebuildsTheBoxMeanwhile) {
 }
 
 TEST_F(PlaylistModelTest, RefreshShowsTitlesReplacedWhileItRuns) {
-    // Titles are fitted ahead of the lines; a handler that retitles the
-    // entries during the rebuild must still see its titles in the box.
+    // A handler that retitles the entries during the rebuild must see its
+    // titles in the lines that follow.
     BindBox(100);
     const int n = 30000;
     for (int i = 0; i < n; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("Old title number %1 of many").arg(i)}});
