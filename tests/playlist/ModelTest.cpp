@@ -337,9 +337,9 @@ TEST_F(PlaylistModelTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox)
 
     // A pending click empties the playlist in the middle of the rebuild.
     int linesWhenCleared = -1;
+    LetThePumpRest();
     QMetaObject::invokeMethod(
         qApp, [&] { linesWhenCleared = box->count(); ClearEntries(); }, Qt::QueuedConnection);
-    QThread::msleep(2);  // the pump runs at most once a millisecond
     RefreshPlaylistBox();
     ASSERT_GE(linesWhenCleared, 0) << "the pending event ran during the rebuild";
     EXPECT_LT(linesWhenCleared, 20000);
@@ -349,9 +349,9 @@ TEST_F(PlaylistModelTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox)
     // A pending close deletes the box and its label.
     for (int i = 0; i < 20000; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("Title %1").arg(i)}});
     bool closed = false;
+    LetThePumpRest();
     QMetaObject::invokeMethod(
         qApp, [&] { box.reset(); label.reset(); closed = true; }, Qt::QueuedConnection);
-    QThread::msleep(2);
     RefreshPlaylistBox();
     EXPECT_TRUE(closed);
     EXPECT_EQ(PlaylistBox(), nullptr);
@@ -363,6 +363,7 @@ TEST_F(PlaylistModelTest, RefreshStopsWhenAHandlerRebuildsTheBoxMeanwhile) {
     for (int i = 0; i < n; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("T%1").arg(i)}});
     CurrentIndex = 3;
     bool nested = false;
+    LetThePumpRest();
     QMetaObject::invokeMethod(
         qApp,
         [&] {
@@ -371,7 +372,6 @@ TEST_F(PlaylistModelTest, RefreshStopsWhenAHandlerRebuildsTheBoxMeanwhile) {
             RefreshPlaylistBox();
         },
         Qt::QueuedConnection);
-    QThread::msleep(2);
     RefreshPlaylistBox();
     ASSERT_TRUE(nested);
     EXPECT_EQ(box->count(), n - 1);
@@ -388,6 +388,7 @@ TEST_F(PlaylistModelTest, RefreshShowsTitlesReplacedWhileItRuns) {
     const int n = 30000;
     for (int i = 0; i < n; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("Old title number %1 of many").arg(i)}});
     int linesBefore = -1;
+    LetThePumpRest();
     QMetaObject::invokeMethod(
         qApp,
         [&] {
@@ -395,7 +396,6 @@ TEST_F(PlaylistModelTest, RefreshShowsTitlesReplacedWhileItRuns) {
             for (QString& t : PlaylistTitles) t = "New";
         },
         Qt::QueuedConnection);
-    QThread::msleep(2);
     RefreshPlaylistBox();
     ASSERT_GE(linesBefore, 0);
     ASSERT_LT(linesBefore, n);

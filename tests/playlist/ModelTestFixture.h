@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaObject>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 
+#include "app/EventPump.h"
 #include "app/UiDialogs.h"
 #include "playlist/PlayListFunctions.h"
 
@@ -28,7 +32,10 @@ struct QuietDialogs {
 
 class PlaylistModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
+    void SetUp() override {
+        Reset();
+        LetThePumpRest();
+    }
     void TearDown() override {
         UiDialogs::ClearResponder();
         PlayListFunctions::BindPlaylistBox(nullptr, nullptr);
@@ -55,6 +62,16 @@ protected:
         box->resize(width, 100);
         label = std::make_unique<QLabel>(QStringLiteral("[999999/999999]"));
         PlayListFunctions::BindPlaylistBox(box.get(), label.get());
+    }
+
+    // Leaves the pump ready to run at the next call, as a long loop finds it
+    // when nothing slow ran before: a slow pump earlier (a rebuild run from a
+    // handler) makes the next one wait several times as long.
+    static void LetThePumpRest() {
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        while (!ran) ProcessPendingMessages();
+        QThread::msleep(2);  // the pump runs at most once a millisecond
     }
 
     QStringList BoxLines() const {
