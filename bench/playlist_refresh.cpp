@@ -65,6 +65,24 @@ BENCHMARK(BM_RefreshPlaylistBox)
     ->MinTime(1.0)
     ->UseRealTime();
 
+// The fitting alone, without the box's items, for range(0) entries at a
+// width of range(1) pixels: its cost should grow with the count only.
+void BM_FitAllTitles(benchmark::State& state) {
+    FillTitles(int(state.range(0)));
+    const int width = int(state.range(1));
+    for (auto _ : state) {
+        for (const QString& title : PlaylistTitles) benchmark::DoNotOptimize(FitTitle(title, width));
+    }
+    ClearEntries();
+}
+BENCHMARK(BM_FitAllTitles)
+    ->ArgNames({"entries", "width"})
+    ->Args({10000, 640})
+    ->Args({100000, 640})
+    ->Args({10000, 150})
+    ->Args({100000, 150})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_FitTitle(benchmark::State& state) {
     FillTitles(1000);
     qsizetype i = 0;
