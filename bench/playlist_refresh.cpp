@@ -37,7 +37,13 @@ void FillTitles(int count) {
 }
 
 // range(0) entries; range(1) the box's width, 0 for the default width, as
-// before a skin sets it.
+// before a skin sets it. A narrow box (150 pixels) cuts nearly every title.
+void EntriesAndWidths(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"entries", "width"});
+    for (int width : {0, 150})
+        for (int entries : {10000, 100000}) b->Args({entries, width});
+}
+
 void BM_RefreshPlaylistBox(benchmark::State& state) {
     TPlayListBox box;
     if (state.range(1) > 0) box.resize(int(state.range(1)), box.height());
@@ -54,34 +60,23 @@ void BM_RefreshPlaylistBox(benchmark::State& state) {
     BindPlaylistBox(nullptr, nullptr);
     ClearEntries();
 }
-// A narrow box (150 pixels) cuts nearly every title.
 BENCHMARK(BM_RefreshPlaylistBox)
-    ->ArgNames({"entries", "width"})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({10000, 150})
-    ->Args({100000, 150})
+    ->Apply(EntriesAndWidths)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();
 
-// The fitting alone, without the box's items, for range(0) entries at a
-// width of range(1) pixels: its cost should grow with the count only.
+// The fitting alone, without the box's items: its cost should grow with
+// the count only.
 void BM_FitAllTitles(benchmark::State& state) {
     FillTitles(int(state.range(0)));
-    const int width = int(state.range(1));
+    const int width = state.range(1) > 0 ? int(state.range(1)) : TPlayListBox().width();
     for (auto _ : state) {
         for (const QString& title : PlaylistTitles) benchmark::DoNotOptimize(FitTitle(title, width));
     }
     ClearEntries();
 }
-BENCHMARK(BM_FitAllTitles)
-    ->ArgNames({"entries", "width"})
-    ->Args({10000, 640})
-    ->Args({100000, 640})
-    ->Args({10000, 150})
-    ->Args({100000, 150})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitAllTitles)->Apply(EntriesAndWidths)->Unit(benchmark::kMillisecond);
 
 void BM_FitTitle(benchmark::State& state) {
     FillTitles(1000);
