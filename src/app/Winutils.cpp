@@ -22,7 +22,7 @@ const QString kDefaultsSection = QStringLiteral("[Default Applications]");
 
 QString EnvFolder(const char* variable, const QString& fallbackBelowHome) {
     const QByteArray value = qgetenv(variable);
-    // The base directory specification ignores relative values.
+    // The XDG base directories ignore relative values.
     if (!value.isEmpty() && value.startsWith('/')) return QFile::decodeName(value);
     return QDir::homePath() + '/' + fallbackBelowHome;
 }
