@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -22,24 +23,33 @@ namespace {
 const char kForwardByte = '\xFF';
 const char kReplyByte = '\x01';
 constexpr int kPollSleepMs = 10;
+constexpr qint64 kReplyWaitMs = 3000;
 
 QString WithoutTrailingSlash(QString path) {
     while (path.size() > 1 && path.endsWith('/')) path.chop(1);
     return path;
 }
 
-// Sends one message and waits for its one-byte answer. The wait has no
-// limit of its own: the first instance answers once it has handled the
-// message (as a synchronous window message would); it ends when the first
-// instance goes away.
+// Sends one message and waits for its one-byte answer, which the first
+// instance sends once it has handled the message (as a synchronous window
+// message would). The first instance handles messages one at a time, so a
+// message box that one of them opens would hold every later sender; after
+// kReplyWaitMs the sender stops waiting. The message is not lost: the first
+// instance has queued it and handles it when the box is closed. A late
+// answer is taken as the answer to the next message.
 bool SendAndWait(QLocalSocket& socket, const QByteArray& message) {
     if (socket.state() != QLocalSocket::ConnectedState) return false;
     socket.write(message);
     socket.write("", 1);  // the NUL that ends every message
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(-1)) return false;
-    while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(-1)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (socket.bytesAvailable() < 1) {
+        const qint64 left = kReplyWaitMs - waited.elapsed();
+        if (left <= 0) return true;
+        if (!socket.waitForReadyRead(int(left)) && socket.state() != QLocalSocket::ConnectedState) return false;
+    }
     socket.read(1);
     return true;
 }

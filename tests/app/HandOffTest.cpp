@@ -168,6 +168,28 @@ TEST(HandOff, MessagesAreHandledOneAtATimeAlsoAcrossNestedLoops) {
     EXPECT_EQ(paths, (QStringList{"/music/a.mp3", "/music/b.mp3", "/music/c.mp3"}));
 }
 
+TEST(HandOff, ASenderStopsWaitingBehindAnOpenBoxAndItsPathStillArrives) {
+    Installation inst;
+    FakeFirst first;
+    ASSERT_TRUE(first.held);
+    ASSERT_TRUE(first.server.Listen());
+    bool boxOpen = false, senderEndedWhileOpen = false;
+    std::unique_ptr<QProcess> second;
+    first.onPath = [&](const QString&) {
+        // The first path's start shows a message box nobody answers for a while.
+        boxOpen = true;
+        senderEndedWhileOpen = TestSupport::WaitUntil([&] { return Finished(*second); }, 12000);
+        boxOpen = false;
+    };
+    second = inst.Start({"/music/missing.mp3"});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*second) && !boxOpen; }, 15000));
+    EXPECT_TRUE(senderEndedWhileOpen);
+    EXPECT_EQ(second->exitCode(), 0);
+    // Nothing is lost: the bring-forward that came while the box was open follows.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return first.received.size() == 2; }, 2000));
+    EXPECT_EQ(first.received, (QStringList{"/music/missing.mp3", kForward}));
+}
+
 // Twenty second starts at the same moment, one path each: every path arrives
 // exactly once and every sender ends with 0.
 TEST(HandOff, TwentySimultaneousSecondStartsEachDeliverTheirPath) {
