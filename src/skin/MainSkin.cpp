@@ -1,7 +1,6 @@
 // The skin loader, the window's shape and move, the two bars, collapsing the
 // window, and the skin menu.
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QFile>
@@ -310,10 +309,8 @@ void TForm1::EnumerateSkins(const QString& root) {
         const QString name = QFile::decodeName(entry->d_name);
         const QString path = root + name;
         // A plain skin folder: a real directory (no link), not hidden, not
-        // read-only for its owner.
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
-        if (!S_ISDIR(st.st_mode) || name.startsWith('.') || !(st.st_mode & S_IWUSR)) continue;
+        // read-only for its owner, by the same rule as the folder scans.
+        if (!PlayListFunctions::IsPlainDirectory(path)) continue;
         if (IsSkinFile(path + "/skin.ini") && IsSkinFile(path + "/main.jpg") &&
             name.toUpper() != QLatin1String("DEFSKIN")) {
             SkinFolders << path + "/";
