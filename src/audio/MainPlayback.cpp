@@ -24,15 +24,7 @@ using namespace PlayListFunctions;
 
 namespace {
 
-const QString kHttpPrefix = QStringLiteral("http://");
-
-bool IsUrl(const QString& location) { return location.startsWith(kHttpPrefix, Qt::CaseSensitive); }
-
-// The entry lists may be shorter than CurrentIndex claims (a restored index,
-// a removal): such an index names no entry.
-bool IsEntry(int index) {
-    return index >= 0 && index < PlaylistLocations.size() && index < PlaylistTitles.size();
-}
+using PlayerCore::IsUrl;
 
 // The clock rewrites its labels many times a second; a label is only touched
 // when its text really changes, so that it neither relays out nor repaints.
@@ -48,15 +40,10 @@ int Append(char* buffer, int length, const char* suffix) {
     return length + n;
 }
 
-// The line selected in the playlist box, or -1 when none is.
-int SelectedLine(const QListWidget* box) {
-    const int row = box->currentRow();
-    if (row < 0 || row >= box->count() || !box->item(row)->isSelected()) return -1;
-    return row;
-}
-
-void SelectLine(QListWidget* box, int line) {
-    if (line >= 0 && line < box->count()) box->setCurrentRow(line);
+// Selects the current entry's line; a box that is shorter for the moment
+// (rebuilt while a handler runs) keeps its selection.
+void SelectCurrentLine(TPlayListBox* box) {
+    if (CurrentIndex < box->count()) box->SelectLine(CurrentIndex);
 }
 
 }  // namespace
@@ -139,7 +126,7 @@ static void StartCurrentEntry(TForm1* form) {
     if (form->PLAY_LIST->count() == 0) return;
     if (!IsEntry(CurrentIndex)) return;
     form->StartTrack(PlaylistLocations[CurrentIndex]);
-    SelectLine(form->PLAY_LIST, CurrentIndex);
+    SelectCurrentLine(form->PLAY_LIST);
 }
 
 void TForm1::NextTrack(bool wrap) {
@@ -193,7 +180,7 @@ void TForm1::Timer3Timer() {
         // Any entry may come next, the one that just ended and the last one included.
         if (PlaylistLocations.isEmpty()) return;
         CurrentIndex = int(QRandomGenerator::global()->bounded(quint32(PlaylistLocations.size())));
-        SelectLine(PLAY_LIST, CurrentIndex);
+        SelectCurrentLine(PLAY_LIST);
         if (IsEntry(CurrentIndex)) StartTrack(PlaylistLocations[CurrentIndex]);
     } else {
         NextTrack(RepeatOn);
@@ -204,7 +191,7 @@ void TForm1::Timer4Timer() { PlayerCore::DrawVisual(0, 0); }
 
 // Makes the selected line current and starts it; nothing starts without a selection.
 static void StartSelectedLine(TForm1* form) {
-    const int line = SelectedLine(form->PLAY_LIST);
+    const int line = form->PLAY_LIST->SelectedLine();
     if (line < 0 || line >= PlaylistLocations.size()) return;
     CurrentIndex = line;
     form->StartTrack(PlaylistLocations[CurrentIndex]);

@@ -2,9 +2,10 @@
 #include "audio/PlayerCore.h"
 
 #include <QFile>
-
 #include <cmath>
 #include <limits>
+
+#include "playlist/PlayListFunctions.h"
 
 namespace PlayerCore {
 
@@ -16,18 +17,8 @@ namespace {
 
 DWORD OpenFlags = 0;
 
-bool IsUrl(const QString& location) { return location.startsWith(QLatin1String("http://")); }
-
-// The text from the last "." of the file name, dot included, lower-cased.
-QString LowerExtension(const QString& location) {
-    const int slash = location.lastIndexOf('/');
-    const int dot = location.lastIndexOf('.');
-    if (dot < 0 || dot < slash) return QString();
-    return location.mid(dot).toLower();
-}
-
 bool IsPlayableFile(const QString& location) {
-    return PlayableExtensions.contains(LowerExtension(location));
+    return PlayableExtensions.contains(PlayListFunctions::ExtensionPart(location).toLower());
 }
 
 HSTREAM CreateFileStream(const QString& location) {
@@ -55,6 +46,8 @@ std::int32_t BitRateOf(HSTREAM stream) {
 }
 
 }  // namespace
+
+bool IsUrl(const QString& location) { return location.startsWith(QLatin1String("http://")); }
 
 std::int32_t RoundHalfEven(double value) {
     if (std::isnan(value)) return 0;

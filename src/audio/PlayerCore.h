@@ -34,6 +34,9 @@ std::int32_t RoundHalfEven(double value);
 // the division rounds to nearest with halves to even.
 std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds);
 
+// A location that begins with "http://" (letter case matters) is opened by address.
+bool IsUrl(const QString& location);
+
 void EngineInit(int device, void* window);
 void OpenStream(const QString& location);
 void PlayStream();

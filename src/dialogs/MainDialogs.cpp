@@ -9,7 +9,7 @@
 void TForm1::N18Click() {
     if (Form10 == nullptr || PLAY_LIST->count() == 0) return;
     // Items in the box but none selected: there is nothing to show.
-    const int row = PLAY_LIST->currentRow();
+    const int row = PLAY_LIST->SelectedLine();
     if (row < 0 || row >= PlayListFunctions::PlaylistLocations.size()) return;
     Form10->FillFor(PlayListFunctions::PlaylistLocations.at(row));
     Form10->show();

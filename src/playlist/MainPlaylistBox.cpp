@@ -19,11 +19,6 @@ using namespace PlayListFunctions;
 
 namespace {
 
-// An index that names an entry of both parallel lists.
-bool IsEntry(int index) {
-    return index >= 0 && index < PlaylistLocations.size() && index < PlaylistTitles.size();
-}
-
 // Set while a drag out runs, and until the next press once it has run: the
 // drag took the press over, so later moves of it start nothing more.
 bool g_dragOutRunning = false;

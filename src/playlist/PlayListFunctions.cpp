@@ -96,6 +96,10 @@ void MoveEntry(int from, int to) {
     PlaylistTitles.move(from, to);
 }
 
+bool IsEntry(int index) {
+    return index >= 0 && index < PlaylistLocations.size() && index < PlaylistTitles.size();
+}
+
 int FindLocation(const QString& text) {
     for (qsizetype i = 0; i < PlaylistLocations.size(); ++i)
         if (PlaylistLocations[i].compare(text, Qt::CaseInsensitive) == 0) return int(i);

@@ -35,6 +35,9 @@ void KeepOnlyEntry(int index);
 void ShuffleEntries(int fixedIndex);
 void MoveEntry(int from, int to);
 int FindLocation(const QString& text);
+// An index that names an entry of both lists (CurrentIndex may be -1, or
+// beyond the lists after a restore or a removal).
+bool IsEntry(int index);
 
 QString FitTitle(const QString& text, int width);
 void RefreshPlaylistBox();
