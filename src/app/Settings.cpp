@@ -220,7 +220,8 @@ bool Fail(QString* error, const QString& reason) {
 
 }  // namespace
 
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error) {
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error, bool* notCreated) {
+    if (notCreated) *notCreated = true;
     // A link is followed: the file it points to gets the new contents.
     QString target = path;
     const QFileInfo info(path);
@@ -240,6 +241,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, exists ? (old.st_mode & 07777) : 0666);
     if (fd < 0) return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     if (exists) ::fchmod(fd, old.st_mode & 07777);  // the mode the old file had, whatever the umask
+    if (notCreated) *notCreated = false;
 
     qsizetype done = 0;
     int failure = 0;

@@ -32,5 +32,8 @@ private:
 // to disk and then renamed over the old file. A kill, a crash or a full disk
 // leaves the old file or the new one, never a cut one; a temporary file that
 // a killed process left behind is removed by the next write. A read-only
-// existing file is not replaced. On failure returns false with the reason.
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// existing file is not replaced. On failure returns false with the reason;
+// notCreated tells whether the failure came before anything was written
+// (a read-only file, a folder that is missing or not writable).
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         bool* notCreated = nullptr);

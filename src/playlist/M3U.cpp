@@ -2,9 +2,9 @@
 // file only once the new one is complete.
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "app/AppError.h"
+#include "app/Settings.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace PlayListFunctions {
@@ -106,19 +106,12 @@ void WriteM3U(const QString& path) {
         text += PlaylistLocations[i].toUtf8();
         text += "\r\n";
     }
-    // The new text goes to a temporary file beside the old one and replaces
-    // it by a rename, so a crash, a kill or a full disk never leaves a
-    // truncated playlist.
-    // Unbuffered: a failure of a buffered flush would not stop the commit,
-    // and a truncated file would replace the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;  // cannot be created: silently nothing
-    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError ||
-        !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw AppError(QStringLiteral("Ошибка ввода/вывода при записи файла \"%1\" (%2)").arg(path, reason));
-    }
+    // The new text replaces the old file in one rename, so a crash, a kill or
+    // a full disk never leaves a truncated playlist.
+    QString reason;
+    bool notCreated = false;
+    if (ReplaceFileContents(path, text, &reason, &notCreated) || notCreated) return;  // cannot be created: silently nothing
+    throw AppError(QStringLiteral("Ошибка ввода/вывода при записи файла \"%1\" (%2)").arg(path, reason));
 }
 
 }  // namespace PlayListFunctions
