@@ -1,5 +1,6 @@
 #include "display/VisBox.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <cstring>
 
@@ -35,3 +36,7 @@ void TVisBox::paintEvent(QPaintEvent*) {
     if (frame_.isNull()) return;
     QPainter(this).drawImage(origin_, frame_);
 }
+
+void TVisBox::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void TVisBox::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

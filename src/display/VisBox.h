@@ -1,6 +1,8 @@
 #pragma once
 // VIS_BOX: the waveform panel. It keeps its own copy of the last frame that
-// the waveform display handed to it and paints it over its plain colour.
+// the waveform display handed to it and paints it over its plain colour. A
+// press on it is its own, as on every enabled control: it never moves the
+// window.
 #include <QImage>
 #include <QWidget>
 
@@ -20,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QImage frame_;

@@ -1,7 +1,9 @@
 #include "playlist/PlayListBox.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 namespace {
 
@@ -29,7 +31,9 @@ TPlayListBox::TPlayListBox(QWidget* parent) : QListWidget(parent) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setFocusPolicy(Qt::StrongFocus);
     // Reordering and dragging out are the main window's gesture; the view's
-    // own drag and drop and its edge scrolling while pressed stay off.
+    // own drag and drop and its edge scrolling while pressed stay off. The
+    // view's scrolling to a new current line goes with its edge scrolling,
+    // so ShowSelectedLine does that part.
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setDragEnabled(false);
     setAutoScroll(false);
@@ -53,10 +57,40 @@ int TPlayListBox::SelectedLine() const {
 void TPlayListBox::SelectLine(int line) {
     if (line >= 0 && line < count()) {
         setCurrentRow(line);
+        // Also when it was current already: the user may have scrolled it away.
+        ShowSelectedLine();
     } else {
         setCurrentRow(-1);
         clearSelection();
     }
+}
+
+bool TPlayListBox::PressHeld() const {
+    // A press whose release never came here (a dialog opened by a double
+    // click took it) counts only while a button is still down.
+    return pressHeld_ && QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+void TPlayListBox::ShowSelectedLine() {
+    if (PressHeld()) return;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    // A hidden box has no settled viewport yet to scroll against.
+    if (!isVisible()) {
+        scrollWhenShown_ = true;
+        return;
+    }
+    scrollTo(current);
+}
+
+void TPlayListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListWidget::currentChanged(current, previous);
+    ShowSelectedLine();
+}
+
+void TPlayListBox::showEvent(QShowEvent* event) {
+    QListWidget::showEvent(event);
+    if (std::exchange(scrollWhenShown_, false)) ShowSelectedLine();
 }
 
 void TPlayListBox::MoveLine(int from, int to) {
@@ -65,7 +99,10 @@ void TPlayListBox::MoveLine(int from, int to) {
     insertItem(to, item);
 }
 
-void TPlayListBox::EndPressAfterDrag() { setState(NoState); }
+void TPlayListBox::EndPressAfterDrag() {
+    setState(NoState);
+    pressHeld_ = false;
+}
 
 void TPlayListBox::keyPressEvent(QKeyEvent* event) {
     if (OnKeyDown && OnKeyDown(event)) {
@@ -83,6 +120,7 @@ void TPlayListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TPlayListBox::mousePressEvent(QMouseEvent* event) {
+    pressHeld_ = true;
     if (event->button() == Qt::LeftButton) QListWidget::mousePressEvent(event);
     event->accept();  // a press in the box never moves the window
     if (OnMouseDown) OnMouseDown(event);
@@ -99,6 +137,7 @@ void TPlayListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TPlayListBox::mouseReleaseEvent(QMouseEvent* event) {
+    pressHeld_ = event->buttons() != Qt::NoButton;
     QListWidget::mouseReleaseEvent(event);
     event->accept();
     if (OnMouseUp) OnMouseUp(event);
@@ -107,6 +146,7 @@ void TPlayListBox::mouseReleaseEvent(QMouseEvent* event) {
 void TPlayListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is a press like any other for the
     // selection and the gesture; then the double click itself.
+    pressHeld_ = true;
     if (event->button() == Qt::LeftButton) QListWidget::mousePressEvent(event);
     event->accept();
     if (OnMouseDown) OnMouseDown(event);

@@ -6,7 +6,9 @@
 // the pointer and the selection follows the pointer while the button is held
 // (over blank space it stays where it was); other buttons leave the
 // selection alone; typed letters never jump to a line; keys never travel on
-// to the main window as well.
+// to the main window as well. A newly selected line is scrolled into view,
+// except while a press is held in the box: the reordering gesture never
+// scrolls the box under the pointer.
 #include <QListWidget>
 #include <functional>
 
@@ -28,6 +30,9 @@ public:
     void MoveLine(int from, int to);
     // Forgets the press that a drag out took over: its release went to the drag.
     void EndPressAfterDrag();
+    // Scrolls the selected line into view (later, when the box is hidden now),
+    // unless a press is held in the box.
+    void ShowSelectedLine();
 
     // Handlers bound by the main window. Returning true from OnKeyDown consumes the key.
     std::function<bool(QKeyEvent*)> OnKeyDown;
@@ -43,4 +48,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool PressHeld() const;
+
+    bool pressHeld_ = false;
+    bool scrollWhenShown_ = false;
 };

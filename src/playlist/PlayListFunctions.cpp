@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -113,10 +114,11 @@ namespace {
 // Titles are measured with this player's drawing layer: the application's
 // default font in bold, kerning off, on a 100 x 100 scratch image, not with
 // the box's own font, so every skin cuts titles the same way. A text is as
-// wide as the sum of the advances of its characters (one per UTF-16 unit):
-// that needs no text shaping, so a rebuild of a long list is quick, and the
-// box draws its lines in its own font anyway. The advances are kept in a
-// table that starts afresh when the default font changes.
+// wide as the sum of the advances of its characters: that needs no text
+// shaping, so a rebuild of a long list is quick, and the box draws its lines
+// in its own font anyway. A character is one code point, so a pair of UTF-16
+// surrogates (an emoji, say) is measured and cut as one and never split. The
+// advances are kept in tables that start afresh when the default font changes.
 class TitleWidths {
 public:
     static TitleWidths& ForDefaultFont() {
@@ -126,10 +128,27 @@ public:
         return widths;
     }
 
-    int Advance(QChar c) {
-        int& a = advances_[c.unicode()];
-        if (a == kUnknown) a = metrics_->horizontalAdvance(c);
-        return a;
+    // The advance of the character that starts at text[i].
+    int Advance(const QString& text, qsizetype i) {
+        const QChar c = text[i];
+        if (!IsPairAt(text, i)) {
+            int& a = advances_[c.unicode()];
+            if (a == kUnknown) a = metrics_->horizontalAdvance(c);
+            return a;
+        }
+        const char32_t code = QChar::surrogateToUcs4(c, text[i + 1]);
+        auto it = pairAdvances_.constFind(code);
+        if (it == pairAdvances_.cend()) it = pairAdvances_.insert(code, metrics_->horizontalAdvance(text.mid(i, 2)));
+        return *it;
+    }
+
+    // A high surrogate followed by a low one: one character of two units.
+    static bool IsPairAt(const QString& text, qsizetype i) {
+        return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    }
+    // Where the character that ends just before text[end] starts.
+    static qsizetype CharacterBefore(const QString& text, qsizetype end) {
+        return end >= 2 && IsPairAt(text, end - 2) ? end - 2 : end - 1;
     }
 
 private:
@@ -142,12 +161,14 @@ private:
         bold.setKerning(false);
         metrics_.emplace(bold, &surface_);
         advances_.assign(0x10000, kUnknown);
+        pairAdvances_.clear();
     }
 
     QImage surface_{100, 100, QImage::Format_RGB32};
     QFont base_;
     std::optional<QFontMetrics> metrics_;
     std::vector<int> advances_;
+    QHash<char32_t, int> pairAdvances_;
 };
 
 bool IsBlank(const QString& text) {
@@ -165,12 +186,18 @@ QString FitTitle(const QString& text, int width) {
     if (IsBlank(text)) return text;
     TitleWidths& widths = TitleWidths::ForDefaultFont();
     qint64 w = 0;
-    for (QChar c : text) w += widths.Advance(c);
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); i += TitleWidths::IsPairAt(text, i) ? 2 : 1, ++characters)
+        w += widths.Advance(text, i);
     qsizetype length = text.size();
     bool cut = false;
     while (w > width) {
-        if (length < 4) break;
-        for (int k = 0; k < 3; ++k) w -= widths.Advance(text[--length]);
+        if (characters < 4) break;
+        for (int k = 0; k < 3; ++k) {
+            length = TitleWidths::CharacterBefore(text, length);
+            w -= widths.Advance(text, length);
+        }
+        characters -= 3;
         cut = true;
     }
     if (!cut) return text;

@@ -21,8 +21,8 @@ namespace {
 
 // The drawing layer's width of a text, worked out here on its own: the
 // application's default font (as it is now) in bold, kerning off, on a
-// 100 x 100 image; a text is as wide as the sum of its UTF-16 units'
-// advances. Widths already worked out are remembered for the same font, as
+// 100 x 100 image; a text is as wide as the sum of its characters'
+// advances, a character being one code point (a surrogate pair is one). Widths already worked out are remembered for the same font, as
 // the loops below measure the same prefixes again and again.
 int WidthOf(const QString& text) {
     static QImage surface(100, 100, QImage::Format_RGB32);
@@ -40,9 +40,23 @@ int WidthOf(const QString& text) {
     auto it = known.constFind(text);
     if (it != known.cend()) return *it;
     int w = 0;
-    for (QChar c : text) w += metrics->horizontalAdvance(c);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        w += pair ? metrics->horizontalAdvance(text.mid(i++, 2)) : metrics->horizontalAdvance(text[i]);
+    }
     known.insert(text, w);
     return w;
+}
+
+// The text's characters, a surrogate pair being one.
+QStringList Characters(const QString& text) {
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        out << text.mid(i, pair ? 2 : 1);
+        i += pair;
+    }
+    return out;
 }
 
 // The shortening rule as a plain loop, one cut of three characters after the other.
@@ -50,15 +64,16 @@ QString FitTitleByLoop(const QString& text, int width) {
     bool blank = true;
     for (QChar c : text) blank = blank && c.unicode() <= 32;
     if (blank) return text;
-    QString s = text;
+    QStringList characters = Characters(text);
     bool cut = false;
-    int w = WidthOf(s);
+    int w = WidthOf(characters.join(QString()));
     while (w > width) {
-        if (s.size() < 4) break;
-        s.chop(3);
+        if (characters.size() < 4) break;
+        characters.resize(characters.size() - 3);
         cut = true;
-        w = WidthOf(s);
+        w = WidthOf(characters.join(QString()));
     }
+    QString s = characters.join(QString());
     if (cut && w <= width) s += "...";
     return s;
 }
@@ -174,6 +189,30 @@ TEST_F(PlaylistModelTest, FitTitleCutsThreeCharactersAtATimeAndAddsDots) {
     EXPECT_EQ(FitTitle(title, WidthOf(title) - 1), "ABCDEFGHIJKLM...");
     // The dots are not measured, so the result may be wider than the box.
     EXPECT_GT(WidthOf(FitTitle(title, ten)), ten);
+}
+
+TEST_F(PlaylistModelTest, FitTitleNeverCutsASurrogatePairApart) {
+    // Six characters in ten UTF-16 units: each emoji is one character.
+    const QString title = QStringLiteral("A🎵🎶🎸🎧B");
+    ASSERT_EQ(title.size(), 10);
+    EXPECT_EQ(FitTitle(title, WidthOf(QStringLiteral("A🎵🎶"))), QStringLiteral("A🎵🎶..."));
+    // Seven emoji: three cut, four left, none of them halved.
+    const QString emoji = QStringLiteral("🎵🎶🎸🎧🎵🎶🎸");
+    EXPECT_EQ(FitTitle(emoji, WidthOf(emoji) - 1), QStringLiteral("🎵🎶🎸🎧..."));
+    // Three emoji are fewer than four characters: too wide, yet left whole.
+    EXPECT_EQ(FitTitle(QStringLiteral("🎵🎶🎸"), 1), QStringLiteral("🎵🎶🎸"));
+
+    // Every width, with the pairs at every offset: the result never ends in
+    // the first half of a pair, and holds no half that the title had whole.
+    for (int offset = 0; offset < 3; ++offset) {
+        const QString t = QString(offset, 'x') + QStringLiteral("🎵🎶🎸🎧 and some text 🎵🎶🎸🎧🎵🎶🎸🎧");
+        for (int width = 0; width < WidthOf(t) + 3; ++width) {
+            QString fitted = FitTitle(t, width);
+            if (fitted.endsWith("...")) fitted.chop(3);
+            ASSERT_TRUE(t.startsWith(fitted)) << width;
+            ASSERT_FALSE(!fitted.isEmpty() && fitted.back().isHighSurrogate()) << "offset " << offset << " @" << width;
+        }
+    }
 }
 
 TEST_F(PlaylistModelTest, FitTitleGivesWhatTheCutLoopGives) {

@@ -184,8 +184,7 @@ TEST_F(SkinForm, DisabledBarLetsThePressReachTheFace) {
     }
     form->Timer3->SetEnabled(false);
 
-    // The face itself moves the window, with any button but the right one;
-    // buttons and labels take their press.
+    // The face itself moves the window, with any button but the right one.
     struct Press {
         QPoint at;
         Qt::MouseButton button;
@@ -194,15 +193,54 @@ TEST_F(SkinForm, DisabledBarLetsThePressReachTheFace) {
         {QPoint(390, 290), Qt::LeftButton, true},
         {QPoint(390, 290), Qt::MiddleButton, true},
         {QPoint(390, 290), Qt::RightButton, false},
-        {form->BUTTON_STOP->geometry().center(), Qt::LeftButton, false},
-        {form->Total_Time->geometry().center(), Qt::LeftButton, false},
     };
     for (const auto& p : presses) {
         const int before = WindowMove::Requests();
         QTest::mousePress(window, p.button, {}, p.at);
         QTest::mouseRelease(window, p.button, {}, QPoint(399, 299));
         EXPECT_EQ(WindowMove::Requests() - before, p.moves ? 1 : 0) << p.at.x() << "," << p.at.y() << " " << p.button;
+        form->PopupMenu3->hide();
     }
+}
+
+TEST_F(SkinForm, EveryEnabledControlTakesItsPress) {
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // Every control that takes a press itself: the buttons, the bars, the
+    // labels (the mode indicators shown), the playlist box and the
+    // waveform panel.
+    form->TRACKBAR_SONG->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(form->Opt_Mute), static_cast<QWidget*>(form->Opt_Repeat),
+                       static_cast<QWidget*>(form->Opt_Shuffle)})
+        w->show();
+    std::vector<QWidget*> controls = {form->BUTTON_PLAY,     form->BUTTON_STOP,     form->BUTTON_SKIP,
+                                      form->BUTTON_REVERSE,  form->BUTTON_MUTE,     form->BUTTON_REPEAT,
+                                      form->BUTTON_SHUFFLE,  form->BUTTON_PLAYLIST, form->BUTTON_ADD,
+                                      form->BUTTON_REMOVE,   form->BUTTON_LOAD,     form->BUTTON_SAVE,
+                                      form->BUTTON_INTERNET, form->BUTTON_ABOUT,    form->BUTTON_MINIMIZE,
+                                      form->BUTTON_QUIT,     form->TRACKBAR_SONG,   form->PROGRESS_VOLUME,
+                                      form->Curent_Time,     form->Total_Time,      form->File_BitRate,
+                                      form->File_FreqRate,   form->Channel_Mode,    form->File_Format,
+                                      form->List_Count,      form->Opt_Mute,        form->Opt_Repeat,
+                                      form->Opt_Shuffle,     form->PLAY_LIST,       form->VIS_BOX};
+    QWindow* window = form->windowHandle();
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        // The press lands on the control (or a part of it) and nothing else.
+        const QPoint at = control->geometry().center();
+        QWidget* hit = form->childAt(at);
+        ASSERT_TRUE(hit == control || control->isAncestorOf(hit));
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
+            const int before = WindowMove::Requests();
+            // Released on the bare face: a button's click does not run.
+            QTest::mousePress(window, button, {}, at);
+            QTest::mouseRelease(window, button, {}, QPoint(399, 299));
+            EXPECT_EQ(WindowMove::Requests() - before, 0) << "button " << button;
+        }
+        form->SeekDragging = form->VolumeDragging = false;
+    }
+    form->Timer3->SetEnabled(false);
 }
 
 TEST_F(SkinForm, CollapseAndExpandKeepCornerAndOutline) {
