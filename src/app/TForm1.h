@@ -90,6 +90,7 @@ public:
     void NextTrack(bool wrap);
     void PreviousTrack(bool wrap);
     void Timer3Timer();
+    void ShowStreamTitle();
     void Timer4Timer();
     void BUTTON_PLAYClick();
     void BUTTON_STOPClick();
@@ -150,6 +151,7 @@ public:
 
     // playback state
     std::int32_t TrackSeconds = 0;
+    bool PlayingAddress = false;  // the started entry is an address (live title)
     std::int32_t SeekPercent = 0;
     std::int32_t VolumeLevel = 60;
     bool StoppedFlag = true;

@@ -21,7 +21,17 @@ constexpr const char* kFormatWhitelist = "mp3,ogg,wav,aiff,aac,flac,mov,matroska
 // A packet run this long without one decodable packet means the data is not audio.
 constexpr int kMaxBadPackets = 200;
 // How often (in packets) an address's metadata is looked at again.
-constexpr int kTagPollPackets = 32;
+constexpr int kTagPollPackets = 16;
+// An address is probed briefly: a live stream delivers in real time, so the
+// default analysis (seconds of audio) would hold back the first sound.
+constexpr std::int64_t kUrlProbeBytes = 32 * 1024;
+constexpr std::int64_t kUrlAnalyzeMicroseconds = 250'000;
+
+std::mutex certificateMutex;
+std::string& TrustedCertificateFile() {
+    static std::string path;
+    return path;
+}
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -43,7 +53,23 @@ std::string DictValue(const AVDictionary* dict, const char* key) {
     return e && e->value ? std::string(e->value) : std::string();
 }
 
+// The leading number of a header such as "icy-br: 128" or "128,128"; 0 if none.
+int LeadingNumber(const std::string& text) {
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        if (value > 100000) return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 }  // namespace
+
+void SetTrustedCertificateFile(const std::string& path) {
+    std::lock_guard lk(certificateMutex);
+    TrustedCertificateFile() = path;
+}
 
 Decoder::Decoder() = default;
 
@@ -86,6 +112,16 @@ bool Decoder::Open(const std::string& location, bool url) {
         av_dict_set(&opts, "rw_timeout", timeoutUs.c_str(), 0);
         av_dict_set(&opts, "icy", "1", 0);
         av_dict_set(&opts, "reconnect", "0", 0);
+        // FFmpeg leaves certificates unchecked unless asked.
+        av_dict_set(&opts, "tls_verify", "1", 0);
+        {
+            std::lock_guard lk(certificateMutex);
+            if (!TrustedCertificateFile().empty())
+                av_dict_set(&opts, "ca_file", TrustedCertificateFile().c_str(), 0);
+        }
+        fmt_->probesize = kUrlProbeBytes;
+        fmt_->format_probesize = kUrlProbeBytes;
+        fmt_->max_analyze_duration = kUrlAnalyzeMicroseconds;
     } else {
         // The "file:" prefix keeps a name such as "HTTP://x.mp3" a file name.
         target = "file:" + location;
@@ -131,6 +167,17 @@ bool Decoder::Open(const std::string& location, bool url) {
     frame_ = av_frame_alloc();
     if (!packet_ || !frame_) return false;
     if (url_) PollStreamTags();
+    const std::int64_t codecBits = codec_->bit_rate > 0 ? codec_->bit_rate : st->codecpar->bit_rate;
+    if (codecBits > 0 && codecBits < std::int64_t{100'000'000})
+        nominalKbps_ = static_cast<int>((codecBits + 500) / 1000);
+    if (url_ && fmt_->pb) {
+        std::uint8_t* value = nullptr;
+        if (av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
+            const int announced = LeadingNumber(IcyHeader(reinterpret_cast<char*>(value), "icy-br"));
+            if (announced > 0) nominalKbps_ = announced;
+        }
+        av_freep(&value);
+    }
     return true;
 }
 

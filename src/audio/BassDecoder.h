@@ -1,6 +1,6 @@
 #pragma once
 // Internal to the audio library: one FFmpeg decoding pipeline that turns a
-// file or an "http://" address into interleaved 16-bit PCM at the stream's own
+// file or an "http://" or "https://" address into interleaved 16-bit PCM at the stream's own
 // rate. Streams with more than two channels are mixed down to stereo. Used by
 // a stream's decoder thread, and by the benchmarks to time the decoding path.
 #include "audio/BassTags.h"
@@ -36,6 +36,8 @@ public:
     // File size in bytes (for an address the announced content length); -1 when unknown.
     std::int64_t FileSize() const { return fileSize_; }
     bool Seekable() const { return seekable_; }
+    // Nominal bit rate in kbit/s: an address's "icy-br", else the codec's; 0 when unknown.
+    int NominalKbps() const { return nominalKbps_; }
 
     // Decodes the next block: data points at `frames` interleaved frames that
     // stay valid until the next call. False at the end of the stream, on a
@@ -70,6 +72,7 @@ private:
     int streamIndex_ = -1;
     int rate_ = 0;
     int channels_ = 0;
+    int nominalKbps_ = 0;
     std::int64_t containerFrames_ = -1;
     std::int64_t fileSize_ = -1;
     std::int64_t startPts_ = 0;
@@ -91,5 +94,10 @@ private:
 
 // Seconds that an address may take to connect or to deliver the next data.
 constexpr int kNetworkTimeoutSeconds = 5;
+
+// Certificates of "https://" servers are checked against the system's store;
+// a non-empty file here (PEM) is used instead. Only tests set it, to trust a
+// throw-away certificate of their own loopback server.
+void SetTrustedCertificateFile(const std::string& path);
 
 }  // namespace bassimpl

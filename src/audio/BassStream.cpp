@@ -18,20 +18,52 @@ constexpr auto kSeekWait = std::chrono::seconds(10);
 
 std::unique_ptr<Stream> Stream::Open(const std::string& location, bool url) {
     std::unique_ptr<Stream> s(new Stream);
-    if (!s->decoder_.Open(location, url)) return nullptr;
     s->location_ = location;
     s->url_ = url;
-    s->rate_ = s->decoder_.Rate();
-    s->channels_ = s->decoder_.Channels();
-    s->frameBytes_ = s->channels_ * 2;
-    s->fileSize_ = s->decoder_.FileSize();
-    if (s->decoder_.ContainerFrames() >= 0)
-        s->containerBytes_ = static_cast<std::uint64_t>(s->decoder_.ContainerFrames()) * s->frameBytes_;
     if (url) {
-        s->tags_ = s->decoder_.CurrentTags();
-        s->tagsLoaded_ = true;
+        // The thread connects, then decodes; the caller never waits on the network.
+        s->openPhase_.store(Phase::Connecting, std::memory_order_release);
+        s->thread_ = std::thread(&Stream::Run, s.get());
+        return s;
     }
+    if (!s->decoder_.Open(location, false)) return nullptr;
+    s->TakeFormat();
     return s;
+}
+
+void Stream::TakeFormat() {
+    rate_ = decoder_.Rate();
+    channels_ = decoder_.Channels();
+    frameBytes_ = channels_ * 2;
+    fileSize_ = decoder_.FileSize();
+    nominalKbps_ = decoder_.NominalKbps();
+    if (decoder_.ContainerFrames() >= 0)
+        containerBytes_ = static_cast<std::uint64_t>(decoder_.ContainerFrames()) * frameBytes_;
+}
+
+// On the stream's thread: opens the address; false when it cannot be opened
+// (or the stream is being freed), which leaves the stream failed for good.
+bool Stream::Connect() {
+    if (!decoder_.Open(location_, true)) {
+        openPhase_.store(Phase::Failed, std::memory_order_release);
+        return false;
+    }
+    TakeFormat();
+    AllocateRing();
+    {
+        std::lock_guard lk(mutex_);
+        tags_ = decoder_.CurrentTags();
+        tagsLoaded_ = true;
+    }
+    openPhase_.store(Phase::Ready, std::memory_order_release);
+    tagsGeneration_.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
+void Stream::AllocateRing() {
+    const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
+    std::lock_guard lk(mutex_);
+    ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
 }
 
 Stream::~Stream() {
@@ -46,17 +78,19 @@ Stream::~Stream() {
 }
 
 void Stream::EnsureThread() {
+    // Streams opened only to read their tags and figures never get here; an
+    // address has had its thread from the start.
     if (thread_.joinable()) return;
-    // Streams opened only to read their tags and figures never get here.
-    const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
-    {
-        std::lock_guard lk(mutex_);
-        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
-    }
+    AllocateRing();
     thread_ = std::thread(&Stream::Run, this);
 }
 
 std::uint64_t Stream::Length() const {
+    switch (openPhase_.load(std::memory_order_acquire)) {
+    case Phase::Connecting: return kUnknown;
+    case Phase::Failed: return 0;  // equal to the position: it has ended
+    case Phase::Ready: break;
+    }
     const std::uint64_t exact = exactLength_.load(std::memory_order_acquire);
     if (exact != kUnknown) return exact;
     if (containerBytes_ == kUnknown) return kUnknown;
@@ -90,7 +124,7 @@ void Stream::SetVolume(float volume) {
 }
 
 bool Stream::Seek(std::uint64_t bytes) {
-    if (!decoder_.Seekable()) return false;
+    if (!Ready() || !decoder_.Seekable()) return false;
     // Past the end means at the end: the exact length if known, else the container's.
     std::uint64_t end = exactLength_.load(std::memory_order_acquire);
     if (end == kUnknown) end = containerBytes_;
@@ -101,6 +135,7 @@ bool Stream::Seek(std::uint64_t bytes) {
     seekPending_ = true;
     seekFinished_ = false;
     wake_.notify_all();
+    if (url_) return true;  // the position moves when the server has answered
     seekDone_.wait_for(lk, kSeekWait, [&] { return seekFinished_ || quit_; });
     return seekFinished_ && seekResult_;
 }
@@ -111,6 +146,7 @@ void Stream::ResetMixerLocked() {
 }
 
 void Stream::Run() {
+    if (openPhase_.load(std::memory_order_acquire) == Phase::Connecting && !Connect()) return;
     unsigned tagsVersion = decoder_.TagsVersion();
     // After a seek the caller waits until the first block is in the ring, so
     // that the stream plays on at once instead of reporting a stall.
@@ -157,8 +193,11 @@ void Stream::Run() {
         const bool more = decoder_.Next(data, frames);
         if (url_ && decoder_.TagsVersion() != tagsVersion) {
             tagsVersion = decoder_.TagsVersion();
-            std::lock_guard lk(mutex_);
-            tags_ = decoder_.CurrentTags();
+            {
+                std::lock_guard lk(mutex_);
+                tags_ = decoder_.CurrentTags();
+            }
+            tagsGeneration_.fetch_add(1, std::memory_order_acq_rel);
         }
         if (!more) {
             {
@@ -218,7 +257,7 @@ void Stream::ConsumeFrame() {
 }
 
 void Stream::MixInto(float* mix, int frames, int deviceRate) {
-    if (state_.load(std::memory_order_acquire) != State::Playing ||
+    if (state_.load(std::memory_order_acquire) != State::Playing || !Ready() ||
         ended_.load(std::memory_order_acquire))
         return;
     std::lock_guard lk(mutex_);

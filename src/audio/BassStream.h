@@ -3,6 +3,9 @@
 // a bounded ring of the stream's 16-bit PCM filled ahead of the output; the
 // output callback takes frames from it (MixInto), which is what moves the
 // position. Position and length are atomics: reading them takes no stream lock.
+// An address is opened on the stream's own thread, so that creating it never
+// waits on the network: until it is ready it has no format (rate 0) and plays
+// nothing; if it cannot be opened it counts as an empty stream that has ended.
 #include "audio/BassDecoder.h"
 #include "audio/BassTags.h"
 
@@ -24,17 +27,23 @@ class Stream {
 public:
     enum class State { Stopped, Playing, Paused };
 
-    // Opens the location; null when it holds no playable audio.
+    // Opens a file at once (null when it holds no playable audio); an address
+    // is opened in the background and the stream is returned connecting.
     static std::unique_ptr<Stream> Open(const std::string& location, bool url);
     ~Stream();
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    int Rate() const { return rate_; }
-    int Channels() const { return channels_; }
-    int FrameBytes() const { return frameBytes_; }
+    // The format is known once the stream is ready; before that, and for an
+    // address that could not be opened, rate, channels and frame size are 0.
+    bool Ready() const { return openPhase_.load(std::memory_order_acquire) == Phase::Ready; }
+    int Rate() const { return Ready() ? rate_ : 0; }
+    int Channels() const { return Ready() ? channels_ : 0; }
+    int FrameBytes() const { return Ready() ? frameBytes_ : 0; }
     bool IsUrl() const { return url_; }
-    std::int64_t FileSize() const { return fileSize_; }
+    std::int64_t FileSize() const { return Ready() ? fileSize_ : -1; }
+    // Nominal bit rate in kbit/s (the station's announcement or the codec's); 0 when unknown.
+    int NominalKbps() const { return Ready() ? nominalKbps_ : 0; }
 
     // Byte counts in the stream's own format.
     std::uint64_t Position() const { return position_.load(std::memory_order_acquire); }
@@ -44,14 +53,19 @@ public:
     bool Pause();
     void Stop();
     State CurrentState() const { return state_.load(std::memory_order_acquire); }
-    bool Ended() const { return ended_.load(std::memory_order_acquire); }
+    bool Ended() const {
+        return openPhase_.load(std::memory_order_acquire) == Phase::Failed ||
+               ended_.load(std::memory_order_acquire);
+    }
     // Playing, but the decoder has not delivered yet (network, seek).
     bool Starved() const;
 
     void SetVolume(float volume);
     float Volume() const { return volume_.load(std::memory_order_relaxed); }
 
-    // Moves to a byte position; waits (bounded) until the decoder is there.
+    // Moves to a byte position. A file waits (bounded) until the decoder is
+    // there; an address only hands the target to its thread, since its server
+    // may take the whole network time-out to answer.
     bool Seek(std::uint64_t bytes);
 
     // The newest `length` bytes handed to the output (zeros before the first).
@@ -59,6 +73,8 @@ public:
 
     // UTF-8 text of a tag, valid until the next call on this stream.
     const char* Tag(int field);
+    // Changes whenever an address's tags change (a new title in the stream).
+    unsigned TagsGeneration() const { return tagsGeneration_.load(std::memory_order_acquire); }
 
     // Output callback: adds this stream's next `frames` device frames (stereo
     // float) to `mix`, resampling to `deviceRate`.
@@ -67,7 +83,12 @@ public:
     static constexpr std::uint32_t kHistoryBytes = 16384;
 
 private:
+    enum class Phase { Connecting, Ready, Failed };
+
     Stream() = default;
+    void TakeFormat();
+    bool Connect();
+    void AllocateRing();
     void EnsureThread();
     void Run();
     void PushBlock(const std::int16_t* data, int frames);
@@ -83,6 +104,11 @@ private:
     int frameBytes_ = 0;
     std::int64_t fileSize_ = -1;
     std::uint64_t containerBytes_ = kUnknown;
+    int nominalKbps_ = 0;
+    // The fields above are written before the phase leaves Connecting, and
+    // read only once it is Ready.
+    std::atomic<Phase> openPhase_{Phase::Ready};
+    std::atomic<unsigned> tagsGeneration_{0};
 
     std::atomic<State> state_{State::Stopped};
     std::atomic<bool> ended_{false};

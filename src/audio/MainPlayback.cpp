@@ -77,11 +77,14 @@ void TForm1::StartTrack(const QString& location) {
     baseName.chop(4);
 
     // The volume belongs to the stream, so it is set again after every open.
+    // An address connects in the background: its stream plays as soon as it
+    // is ready, and the clock fills in its figures and live title then.
     PlayerCore::OpenStream(location);
     PlayerCore::SetVolume(MuteOn ? 0 : VolumeLevel);
     PlayerCore::PlayStream();
 
     Info_Box->SetText(PlaylistTitles[CurrentIndex]);
+    PlayingAddress = IsUrl(location);
     if (!IsUrl(location)) {
         PlayerCore::ReadTrackInfo(location, CurrentTrackInfo);
         const QString text = TitleFromTags(CurrentTrackInfo, baseName);
@@ -105,6 +108,7 @@ void TForm1::StartTrack(const QString& location) {
 
 void TForm1::StopAndReset() {
     PlayerCore::FreeStream();
+    PlayingAddress = false;
     StoppedFlag = true;
     Timer3->SetEnabled(false);
     PausedFlag = false;
@@ -149,8 +153,21 @@ void TForm1::PreviousTrack(bool wrap) {
     StartCurrentEntry(this);
 }
 
+// An address's live title (the station's name until the first one) on the
+// title line; without one the line keeps the entry's title. The playlist's
+// own title is left as it is.
+void TForm1::ShowStreamTitle() {
+    QString title;
+    if (!PlayerCore::StreamTitleChanged(title) || !PlayingAddress) return;
+    if (title.isEmpty() && IsEntry(CurrentIndex)) title = PlaylistTitles[CurrentIndex];
+    if (!title.isEmpty() && title != Info_Box->Text()) Info_Box->SetText(title);
+}
+
 void TForm1::Timer3Timer() {
     if (PlaylistLocations.isEmpty() && StoppedFlag) return;
+    // A stream that has just connected: its length is known only now.
+    if (PlayerCore::StreamInfoArrived()) TrackSeconds = PlayerCore::GetLengthSeconds();
+    ShowStreamTitle();
 
     char text[48];
     const bool longForm = TimeText::UseLongForm(TrackSeconds);

@@ -16,6 +16,7 @@ const QStringList PlayableExtensions = {".mp1", ".mp2", ".mp3", ".ogg", ".wav", 
 namespace {
 
 DWORD OpenFlags = 0;
+DWORD SeenTagsGeneration = 0;  // of CurrentStream, by StreamTitleChanged
 
 bool IsPlayableFile(const QString& location) {
     return PlayableExtensions.contains(PlayListFunctions::ExtensionPart(location).toLower());
@@ -35,10 +36,17 @@ std::int32_t LengthSecondsOf(HSTREAM stream) {
     return RoundHalfEven(BASS_ChannelBytes2Seconds(stream, length));
 }
 
+// A radio stream has no size or no length to divide: its nominal rate instead.
+std::int32_t NominalBitRateOf(HSTREAM stream) {
+    float kbps = 0.0f;
+    if (!BASS_ChannelGetAttribute(stream, BASS_ATTRIB_BITRATE, &kbps)) return 0;
+    return RoundHalfEven(kbps);
+}
+
 std::int32_t BitRateOf(HSTREAM stream) {
     const QWORD fileBytes = BASS_StreamGetFilePosition(stream, BASS_FILEPOS_END);
     const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
-    if (fileBytes == BASS_ERROR_VALUE || length == BASS_ERROR_VALUE) return 0;
+    if (fileBytes == BASS_ERROR_VALUE || length == BASS_ERROR_VALUE) return NominalBitRateOf(stream);
     const double seconds = BASS_ChannelBytes2Seconds(stream, length);
     // A zero-length stream would divide by zero: it has no bit rate.
     if (!(seconds > 0.0)) return 0;
@@ -47,7 +55,9 @@ std::int32_t BitRateOf(HSTREAM stream) {
 
 }  // namespace
 
-bool IsUrl(const QString& location) { return location.startsWith(QLatin1String("http://")); }
+bool IsUrl(const QString& location) {
+    return location.startsWith(QLatin1String("http://")) || location.startsWith(QLatin1String("https://"));
+}
 
 std::int32_t RoundHalfEven(double value) {
     if (std::isnan(value)) return 0;
@@ -78,6 +88,7 @@ void OpenStream(const QString& location) {
     else if (IsPlayableFile(location))
         CurrentStream = CreateFileStream(location);
     BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+    SeenTagsGeneration = 0;
 }
 
 void PlayStream() { BASS_ChannelPlay(CurrentStream, 0); }
@@ -120,6 +131,21 @@ std::int32_t GetChannels() { return static_cast<std::int32_t>(StreamInfo.chans);
 bool StreamEnded() {
     return BASS_ChannelGetLength(CurrentStream, BASS_POS_BYTE) ==
            BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
+}
+
+bool StreamInfoArrived() {
+    if (StreamInfo.freq != 0 || CurrentStream == 0) return false;
+    BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+    return StreamInfo.freq != 0;
+}
+
+bool StreamTitleChanged(QString& title) {
+    const DWORD generation = TAGS_Generation(CurrentStream);
+    if (generation == SeenTagsGeneration) return false;
+    SeenTagsGeneration = generation;
+    const char* text = TAGS_Read(CurrentStream, "%TITL");
+    title = text ? QString::fromUtf8(text) : QString();
+    return true;
 }
 
 void ReadTrackInfo(const QString& location, TaudioInfo& info) {

@@ -34,7 +34,8 @@ std::int32_t RoundHalfEven(double value);
 // the division rounds to nearest with halves to even.
 std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds);
 
-// A location that begins with "http://" (letter case matters) is opened by address.
+// A location that begins with "http://" or "https://" (letter case matters)
+// is opened by address.
 bool IsUrl(const QString& location);
 
 void EngineInit(int device, void* window);
@@ -50,6 +51,15 @@ std::int32_t GetBitRate();
 std::int32_t GetSampleRate();
 std::int32_t GetChannels();
 bool StreamEnded();
+// An address's stream learns its format only once it has connected: while
+// StreamInfo has no rate yet this asks the library again, and is true on the
+// call that finds it (the figures of the start are then worth reading anew).
+// Cheap on every clock tick: no library call once the rate is known.
+bool StreamInfoArrived();
+// The open stream's current title tag (an address's live title, else its
+// station name) when it has changed since the last call or the last open;
+// false and `title` untouched otherwise. Allocates only on a change.
+bool StreamTitleChanged(QString& title);
 void ReadTrackInfo(const QString& location, TaudioInfo& info);
 
 // The waveform display: set up for the panel, then one frame per call.

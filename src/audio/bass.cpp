@@ -4,16 +4,20 @@
 // changes to the set of streams apart from the output callback.
 #include "audio/bass.h"
 
+#include "audio/BassDecoder.h"
 #include "audio/BassStream.h"
 #include "audio/BassTags.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +27,50 @@ namespace {
 
 constexpr int kDeviceChannels = 2;
 constexpr int kDeviceFrames = 1024;
+
+// Streams of addresses are released on a thread of their own: a stream whose
+// thread sits in a name lookup or a connect may take a while to stop, and the
+// caller must not wait for the network. Never destroyed, so that a release
+// still running when the program exits has its counter to report to.
+struct Releaser {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+
+    void Release(std::unique_ptr<Stream> stream) {
+        if (!stream) return;
+        {
+            std::lock_guard lk(mutex);
+            ++running;
+        }
+        std::thread([this, s = std::move(stream)]() mutable {
+            s.reset();
+            std::lock_guard lk(mutex);
+            --running;
+            idle.notify_all();
+        }).detach();
+    }
+
+    // Waits a little for releases still running (each is interrupted and
+    // ends within a fraction of a second unless a name lookup holds it).
+    void Drain(std::chrono::milliseconds limit) {
+        std::unique_lock lk(mutex);
+        idle.wait_for(lk, limit, [&] { return running == 0; });
+    }
+};
+
+Releaser& Releases() {
+    static Releaser* releaser = new Releaser;
+    return *releaser;
+}
+
+// Frees one stream without waiting on the network.
+void Dispose(std::unique_ptr<Stream> stream) {
+    if (stream && stream->IsUrl())
+        Releases().Release(std::move(stream));
+    else
+        stream.reset();
+}
 
 struct Library {
     std::mutex tableMutex;
@@ -47,7 +95,9 @@ struct Library {
             std::lock_guard mixLock(mixMutex);
             gone.swap(streams);
         }
-        gone.clear();  // joins the decoder threads outside the mix lock
+        // Joins the decoder threads outside the mix lock.
+        for (auto& [handle, stream] : gone) Dispose(std::move(stream));
+        Releases().Drain(std::chrono::milliseconds(300));
     }
 };
 
@@ -212,7 +262,7 @@ BOOL BASS_StreamFree(HSTREAM handle) {
         gone = std::move(it->second);
         lib.streams.erase(it);
     }
-    gone.reset();  // joins the decoder thread with no lock held
+    Dispose(std::move(gone));  // with no lock held
     return 1;
 }
 
@@ -225,9 +275,11 @@ BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value) {
 }
 
 BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value) {
-    if (attrib != BASS_ATTRIB_VOL || !value) return 0;
+    if ((attrib != BASS_ATTRIB_VOL && attrib != BASS_ATTRIB_BITRATE) || !value) return 0;
     return WithStream(handle, BOOL{0}, [&](Stream& s) {
-        *value = s.Volume();
+        // Files have their measured average instead (size over length).
+        if (attrib == BASS_ATTRIB_BITRATE && !s.IsUrl()) return BOOL{0};
+        *value = attrib == BASS_ATTRIB_VOL ? s.Volume() : static_cast<float>(s.NominalKbps());
         return BOOL{1};
     });
 }
@@ -261,6 +313,7 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos) {
     // An error value passed in stays an error.
     if (pos == BASS_ERROR_VALUE) return -1.0;
     return WithStream(handle, -1.0, [&](Stream& s) {
+        if (!s.Ready()) return 0.0;  // no format yet, or none at all: nothing has played
         return static_cast<double>(pos / static_cast<QWORD>(s.FrameBytes())) / s.Rate();
     });
 }
@@ -288,6 +341,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     constexpr DWORD kFlagBits = 0xF0000000u;  // sample-format and analysis requests
     if (!buffer || (length & kFlagBits)) return 0xFFFFFFFFu;
     return WithStream(handle, DWORD{0xFFFFFFFFu}, [&](Stream& s) {
+        if (!s.Ready()) return DWORD{0xFFFFFFFFu};
         // Whole frames only.
         const DWORD whole = length - length % static_cast<DWORD>(s.FrameBytes());
         return static_cast<DWORD>(s.RecentData(buffer, whole));
@@ -298,4 +352,12 @@ const char* TAGS_Read(DWORD handle, const char* fmt) {
     const int field = bassimpl::TagFieldFromFormat(fmt);
     if (field < 0) return "";
     return WithStream(handle, static_cast<const char*>(""), [&](Stream& s) { return s.Tag(field); });
+}
+
+DWORD TAGS_Generation(DWORD handle) {
+    return WithStream(handle, DWORD{0}, [](Stream& s) { return DWORD{s.TagsGeneration()}; });
+}
+
+void BASS_SetTrustedCertificates(const char* pemFile) {
+    bassimpl::SetTrustedCertificateFile(pemFile ? pemFile : "");
 }

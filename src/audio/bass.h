@@ -4,6 +4,9 @@
 // on: byte positions in each stream's own 16-bit PCM format, handle 0 is never
 // a stream, and length equals position exactly once a stream has played out.
 // Its threads and locks stay inside it; call it from the user-interface thread.
+// No call waits on the network: an address's stream is returned at once while
+// it connects (rate 0, playing nothing), and one that cannot be opened then
+// behaves as an empty stream that has ended (length and position 0).
 #include <cstdint>
 
 using DWORD = std::uint32_t;
@@ -14,6 +17,7 @@ using BOOL = int;
 constexpr QWORD BASS_ERROR_VALUE = ~QWORD{0};     // "all bits set": failed query
 constexpr DWORD BASS_DEVICE_CPSPEAKERS = 0x400;
 constexpr DWORD BASS_ATTRIB_VOL = 2;
+constexpr DWORD BASS_ATTRIB_BITRATE = 12;  // read only, addresses only: nominal kbit/s, 0 when unknown
 constexpr DWORD BASS_POS_BYTE = 0;
 constexpr DWORD BASS_FILEPOS_END = 2;
 constexpr DWORD BASS_ACTIVE_STOPPED = 0;
@@ -53,7 +57,16 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 // library is not started. For tests and benchmarks.
 DWORD BASS_GetDeviceRate();
 
+// Not among the design's calls: for tests only, a PEM file whose certificates
+// "https://" servers are checked against instead of the system's store
+// (null or empty: the system's store again).
+void BASS_SetTrustedCertificates(const char* pemFile);
+
 // Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT".
 // Returns UTF-8 text owned by the library (valid until the next call on that
 // stream or until the stream is freed), or an empty string when absent.
 const char* TAGS_Read(DWORD handle, const char* fmt);
+// Not among the add-on's calls: a number that changes whenever the stream's
+// tags change (a radio station's new title); 0 for no stream. Cheap enough
+// for every clock tick.
+DWORD TAGS_Generation(DWORD handle);
