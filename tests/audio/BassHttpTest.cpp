@@ -30,7 +30,7 @@ TEST_F(BassHttp, AFileOverHttpPlaysToItsEnd) {
     OpenStream(server_.Url("/file.mp3"));
     ASSERT_NE(CurrentStream, 0u);
     ASSERT_TRUE(WaitUntilOpened());
-    EXPECT_TRUE(StreamInfoArrived());
+    EXPECT_FALSE(StreamInfoArrived());  // only once
     EXPECT_EQ(BASS_StreamGetFilePosition(CurrentStream, BASS_FILEPOS_END),
               static_cast<QWORD>(ReadFixture("tone.mp3").size()));
     EXPECT_EQ(GetSampleRate(), 22050);

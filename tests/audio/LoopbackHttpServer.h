@@ -182,12 +182,12 @@ private:
     QSemaphore ready_;
 };
 
-// Waits until the engine's stream has connected (it has a rate) or has
-// ended (it could not be opened).
+// Waits until the engine's stream has connected (StreamInfo has its rate,
+// as the clock would fetch it) or has ended (it could not be opened).
 inline bool WaitUntilOpened(int timeoutMs = 8000) {
     return WaitFor([] {
-        BASS_CHANNELINFO info;
-        return PlayerCore::StreamEnded() || (BASS_ChannelGetInfo(PlayerCore::CurrentStream, &info) && info.freq != 0);
+        PlayerCore::StreamInfoArrived();
+        return PlayerCore::StreamInfo.freq != 0 || PlayerCore::StreamEnded();
     }, timeoutMs);
 }
 
