@@ -16,6 +16,7 @@
 #include "app/Winutils.h"
 #include "display/ImgRunString.h"
 #include "playlist/DropTarget.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 
@@ -122,7 +123,8 @@ void TForm1::FormDestroy() { DropFileTarget1->Unregister(PLAY_LIST); }
 void TForm1::WMCopyData(const QString& path) {
     const qsizetype oldCount = PlaylistLocations.size();
     ForwardedScope forwarded;
-    AddPath(path);
+    // The sender made a relative path absolute; a file URI names its path.
+    AddPath(Location::FromArgument(path, QString()));
     RefreshPlaylistBox();
     if (PLAY_LIST->count() != oldCount) PLAY_LIST->setCurrentRow(int(oldCount));
     // Also when nothing was added: the selected entry starts again.

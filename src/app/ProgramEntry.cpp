@@ -18,6 +18,7 @@
 #include "app/Winutils.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
+#include "playlist/Location.h"
 
 namespace {
 
@@ -110,13 +111,21 @@ int RunProgram(int argc, char** argv) {
     SingleInstance::StartupTimer startup;
     startup.Start();
 
+    // Each argument keeps its bytes; a relative one is taken against this
+    // process's own folder, since the player that adds it (this one or the
+    // running one) may work elsewhere.
+    const QString workingFolder = Location::WorkingFolder();
     QStringList paths;
-    for (int i = 1; i < argc; ++i) paths << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) paths << Location::FromArgument(Location::FromBytes(QByteArray(argv[i])), workingFolder);
 
     SingleInstance::Mutex mutex;
     if (!mutex.Create()) {
         // A second instance: no windows, no fonts, no settings.
-        SingleInstance::HandOff(paths, startup);
+        // A name that is not UTF-8 travels as its file URI, which the running
+        // player turns back into the same bytes.
+        QStringList forwarded;
+        for (const QString& path : paths) forwarded << (Location::HasRawBytes(path) ? Location::FileUriOf(path) : path);
+        SingleInstance::HandOff(forwarded, startup);
         return 0;
     }
 

@@ -4,7 +4,6 @@
 // on when a track has ended.
 #include "app/TForm1.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QRandomGenerator>
@@ -15,6 +14,7 @@
 #include "app/UiDialogs.h"
 #include "audio/TimeText.h"
 #include "display/ImgRunString.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 #include "skin/PictureControl.h"
@@ -65,7 +65,7 @@ void TForm1::StartTrack(const QString& location) {
     // The start works on the entry at CurrentIndex; without one there is nothing to start.
     if (!IsEntry(CurrentIndex)) return;
 
-    if (!IsUrl(location) && !QFileInfo(location).isFile()) {
+    if (!IsUrl(location) && !Location::IsRegularFile(location)) {
         // The playing stream, if any, goes on, and the clock stays as it was.
         UiDialogs::ShowMessage(this, {QStringLiteral("Файл не найден "), QStringLiteral("Ошибка"),
                                       UiDialogs::Icon::Warning, UiDialogs::Buttons::Ok});
@@ -73,7 +73,7 @@ void TForm1::StartTrack(const QString& location) {
     }
 
     // Four characters are cut, which takes ".mp3" off but leaves the dot of ".aiff".
-    QString baseName = FileNamePart(location);
+    QString baseName = Location::DisplayName(FileNamePart(location));
     baseName.chop(4);
 
     // The volume belongs to the stream, so it is set again after every open.

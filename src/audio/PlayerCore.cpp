@@ -1,10 +1,10 @@
 // The player engine: the one open stream and the questions the clock asks.
 #include "audio/PlayerCore.h"
 
-#include <QFile>
 #include <cmath>
 #include <limits>
 
+#include "playlist/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace PlayerCore {
@@ -23,7 +23,7 @@ bool IsPlayableFile(const QString& location) {
 }
 
 HSTREAM CreateFileStream(const QString& location) {
-    const QByteArray path = QFile::encodeName(location);
+    const QByteArray path = Location::ToBytes(location);
     return BASS_StreamCreateFile(0, path.constData(), 0, 0, OpenFlags);
 }
 
@@ -55,8 +55,9 @@ std::int32_t BitRateOf(HSTREAM stream) {
 
 }  // namespace
 
-bool IsUrl(const QString& location) {
-    return location.startsWith(QLatin1String("http://")) || location.startsWith(QLatin1String("https://"));
+bool IsUrl(const QString& location, Qt::CaseSensitivity letterCase) {
+    return location.startsWith(QLatin1String("http://"), letterCase) ||
+           location.startsWith(QLatin1String("https://"), letterCase);
 }
 
 std::int32_t RoundHalfEven(double value) {

@@ -34,9 +34,9 @@ std::int32_t RoundHalfEven(double value);
 // the division rounds to nearest with halves to even.
 std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds);
 
-// A location that begins with "http://" or "https://" (letter case matters)
-// is opened by address.
-bool IsUrl(const QString& location);
+// A location that begins with "http://" or "https://" is opened by address.
+// Letter case matters, except where a reader says otherwise (playlist files).
+bool IsUrl(const QString& location, Qt::CaseSensitivity letterCase = Qt::CaseSensitive);
 
 void EngineInit(int device, void* window);
 void OpenStream(const QString& location);

@@ -1,11 +1,12 @@
 // Adding paths, folder scans and the folder-browse dialog.
-#include <QFile>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "app/EventPump.h"
 #include "app/UiDialogs.h"
+#include "audio/PlayerCore.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace PlayListFunctions {
@@ -16,6 +17,12 @@ bool IsPlainDirectoryStat(const struct stat& st) { return S_ISDIR(st.st_mode) &&
 
 bool IsMp3(const QString& path) { return ExtensionPart(path).toLower() == QLatin1String(".mp3"); }
 
+// An entry that shows its file name as its title.
+void AppendFile(const QString& path, const QString& name) {
+    PlaylistLocations.append(path);
+    PlaylistTitles.append(Location::DisplayName(name));
+}
+
 }  // namespace
 
 bool IsPlainDirectory(const QString& path) {
@@ -23,24 +30,24 @@ bool IsPlainDirectory(const QString& path) {
     while (name.size() > 1 && name.endsWith('/')) name.chop(1);
     if (FileNamePart(name).startsWith('.')) return false;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (::lstat(Location::ToBytes(path).constData(), &st) != 0) return false;
     return IsPlainDirectoryStat(st);
 }
 
 void ScanFolder(const QString& folder) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(Location::ToBytes(folder).constData());
     if (!dir) return;  // a folder that cannot be read adds nothing
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         if (!AddingForwarded) ProcessPendingMessages();
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
-        const QString name = QFile::decodeName(raw);
+        // The name's bytes are kept as they are, UTF-8 or not.
+        const QString name = Location::FromBytes(QByteArray(raw));
         const QString path = folder + name;
         if (IsMp3(path)) {
             // A folder called "x.mp3" becomes an entry as well and is not entered.
-            PlaylistLocations.append(path);
-            PlaylistTitles.append(name);
+            AppendFile(path, name);
             continue;
         }
         if (raw[0] == '.') continue;  // hidden: never entered
@@ -53,16 +60,24 @@ void ScanFolder(const QString& folder) {
     ::closedir(dir);
 }
 
+bool IsPlaylistFile(const QString& path) {
+    const QString ext = ExtensionPart(path).toLower();
+    return ext == QLatin1String(".m3u") || ext == QLatin1String(".m3u8");
+}
+
 void AddPath(const QString& path) {
+    // An address is a stream whatever it ends with.
+    if (PlayerCore::IsUrl(path)) {
+        AppendFile(path, FileNamePart(path));
+        return;
+    }
     if (IsPlainDirectory(path)) {
         ScanFolder(path.endsWith('/') ? path : path + '/');
         return;
     }
-    const QString ext = ExtensionPart(path).toLower();
-    if (ext == QLatin1String(".mp3")) {
-        PlaylistLocations.append(path);
-        PlaylistTitles.append(FileNamePart(path));
-    } else if (ext == QLatin1String(".m3u")) {
+    if (IsMp3(path)) {
+        AppendFile(path, FileNamePart(path));
+    } else if (IsPlaylistFile(path)) {
         ReadM3U(path, false);
         RefreshPlaylistBox();
     }

@@ -9,12 +9,12 @@
 #include <QHash>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QUrl>
 #include <QWidget>
 #include <cstdlib>
 
 #include "app/AppError.h"
 #include "app/SonvaraTimer.h"
+#include "playlist/Location.h"
 
 namespace {
 
@@ -270,17 +270,15 @@ bool TDropTarget::eventFilter(QObject* watched, QEvent* event) {
 QStringList TDropFileTarget::LocalFiles(const QMimeData* data) {
     QStringList files;
     if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) continue;
-        // A file URL naming another host is not a file of this machine.
-        QUrl local = url;
-        const QString host = url.host();
-        if (!host.isEmpty()) {
-            if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) continue;
-            local.setHost(QString());
-        }
-        const QString path = local.toLocalFile();
-        if (!path.isEmpty()) files.append(path);
+    // The list is read as it came, so that a name's percent-encoded bytes
+    // reach the file system unchanged, UTF-8 or not. A file URL naming
+    // another host is not a file of this machine.
+    const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+    for (const QByteArray& line : list.split('\n')) {
+        const QByteArray uri = line.trimmed();
+        if (uri.isEmpty() || uri.startsWith('#')) continue;
+        if (const auto path = Location::LocalPathOfFileUri(Location::FromBytes(uri)))
+            files.append(*path);
     }
     return files;
 }

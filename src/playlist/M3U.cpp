@@ -1,10 +1,19 @@
 // M3U playlist files: the reader takes any bytes, the writer replaces the old
 // file only once the new one is complete.
 #include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include "app/AppError.h"
 #include "app/Settings.h"
+#include "audio/BassTags.h"
+#include "audio/PlayerCore.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace PlayListFunctions {
@@ -52,29 +61,62 @@ bool StartsWithTag(const QByteArray& line, const char (&tag)[8]) {
 
 }  // namespace
 
+namespace {
+
+// A line's text: UTF-8, else code page 1251 (playlists saved on Windows).
+QString LineText(const QByteArray& line) {
+    return QString::fromStdString(bassimpl::TextToUtf8(std::string_view(line.constData(), size_t(line.size()))));
+}
+
+// A drive path ("C:\..."): relative here like any other, but its
+// backslashes are no folders of this machine.
+bool IsDrivePath(const QString& text) { return text.size() >= 3 && text[1] == ':' && text[2] == '\\'; }
+
+struct LineLocation {
+    QString location;
+    QString title;  // when the line has no "#EXTINF" title of its own
+};
+
+LineLocation LocationOfLine(const QString& text, const QString& folder) {
+    if (const auto local = Location::LocalPathOfFileUri(text))
+        return {*local, Location::DisplayName(FileNamePart(*local))};
+    // An address, a file URI naming another host and an absolute path stay
+    // as written.
+    if (PlayerCore::IsUrl(text, Qt::CaseInsensitive) || text.startsWith('/') ||
+        text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+        return {text, FileNamePart(text)};
+    // Anything else is relative to the playlist's own folder, taken as
+    // written; written on Windows (backslashes and no "/"), its backslashes
+    // separate its folders.
+    QString relative = text;
+    if (!relative.contains('/') && !IsDrivePath(relative)) relative.replace('\\', '/');
+    return {folder + relative, FileNamePart(relative)};
+}
+
+}  // namespace
+
 void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
     const QString folder = FolderPart(playlistPath);
+    // A byte-order mark is no part of the first line.
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     // A title waits for its location; a second "#EXTINF" before a location,
     // or the end of the file, drops the waiting one, so both lists stay paired.
     QString pendingTitle;
     bool hasTitle = false;
-    for (const QByteArray& raw : SplitTextLines(bytes, true)) {
+    for (const QByteArray& raw : SplitTextLines(text, true)) {
         const QByteArray line = TrimLow(raw);
         if (line.isEmpty()) continue;
         if (StartsWithTag(line, "#EXTM3U")) continue;
         if (StartsWithTag(line, "#EXTINF")) {
             const qsizetype comma = line.indexOf(',');
-            pendingTitle = comma < 0 ? QString() : QString::fromUtf8(line.mid(comma + 1));
+            pendingTitle = comma < 0 ? QString() : LineText(line.mid(comma + 1));
             hasTitle = true;
             continue;
         }
         if (line.startsWith('#')) continue;
-        const QString text = QString::fromUtf8(line);
-        // An absolute path or an "http://" address stays; anything else is
-        // relative to the playlist's own folder, taken as written.
-        const bool keep = text.startsWith('/') || StartsWithTag(line, "HTTP://");
-        PlaylistLocations.append(keep ? text : folder + text);
-        PlaylistTitles.append(hasTitle ? pendingTitle : FileNamePart(text));
+        const LineLocation entry = LocationOfLine(LineText(line), folder);
+        PlaylistLocations.append(entry.location);
+        PlaylistTitles.append(hasTitle ? pendingTitle : entry.title);
         hasTitle = false;
         pendingTitle.clear();
     }
@@ -82,13 +124,17 @@ void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
 
 void ReadM3U(const QString& path, bool clear) {
     if (clear) ClearEntries();
-    // Only a file counts; a folder of that name is no playlist.
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a file counts; a folder of that name is no playlist. The file is
+    // opened by its bytes, so an oddly named playlist is found too.
+    const QByteArray native = Location::ToBytes(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+    QFile file;
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const QString reason = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw AppError(QStringLiteral("Ошибка ввода/вывода: не удалось прочитать файл \"%1\" (%2)")
-                           .arg(path, file.errorString()));
+                           .arg(path, fd < 0 ? reason : file.errorString()));
     ParseM3U(file.readAll(), path);
 }
 
@@ -101,9 +147,12 @@ void WriteM3U(const QString& path) {
     text += "#EXTM3U\r\n";
     for (qsizetype i = 0; i < PlaylistLocations.size(); ++i) {
         text += "#EXTINF:0,";
-        text += PlaylistTitles[i].toUtf8();
+        // Each entry stays two lines: a title loses its control characters,
+        // a location that cannot stand on one line goes out in a form that
+        // reads back as the same location.
+        text += Location::PlaylistTitleText(PlaylistTitles[i]).toUtf8();
         text += "\r\n";
-        text += PlaylistLocations[i].toUtf8();
+        text += Location::PlaylistLine(PlaylistLocations[i]).toUtf8();
         text += "\r\n";
     }
     // The new text replaces the old file in one rename, so a crash, a kill or

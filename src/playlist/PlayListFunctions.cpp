@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/EventPump.h"
+#include "playlist/Location.h"
 
 namespace PlayListFunctions {
 
@@ -53,7 +54,7 @@ QString ExtensionPart(const QString& path) {
 
 void AddEntry(const QString& location) {
     PlaylistLocations.append(location);
-    PlaylistTitles.append(FileNamePart(location));
+    PlaylistTitles.append(Location::DisplayName(FileNamePart(location)));
 }
 
 void DeleteEntry(int index) {

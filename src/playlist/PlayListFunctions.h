@@ -54,7 +54,10 @@ void ParseM3U(const QByteArray& bytes, const QString& playlistPath);
 QList<QByteArray> SplitTextLines(const QByteArray& bytes, bool stopAtEof);
 
 // Adding files and folders.
+// An address is added whatever it ends with; a folder is scanned; an ".mp3"
+// file is added and an ".m3u" or ".m3u8" playlist read.
 void AddPath(const QString& path);
+bool IsPlaylistFile(const QString& path);  // ".m3u" or ".m3u8", any letter case
 void ScanFolder(const QString& folder);  // folder ends in "/"
 // The folder-browse dialog; the chosen folder with "/" at its end, or empty.
 QString PickFolder(QWidget* owner = nullptr);

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "app/ProgramEntry.h"
@@ -193,6 +194,54 @@ TEST(Program, TheDesktopEntryStartsThePlayerFromAnOddFolder) {
     Stop(*first);
     ASSERT_TRUE(EndsWithZero(*first, 15000));
     EXPECT_EQ(PlaylistOf(odd + "CurPlayList.M3U"), QStringList{kTone});
+}
+
+// A second start from another folder names its files relative to that
+// folder, one of them with a name that is not UTF-8 (cp1251 "Песня"): both
+// arrive, play without the missing-file box, are saved so that they read back
+// as the same files, and the next start resumes the odd one.
+TEST(Program, RelativeAndOddlyNamedPathsOfASecondStartPlayAndSurviveARestart) {
+    Installation inst;
+    ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+    const QString elsewhere = inst.Root() + "elsewhere/";
+    const TestSupport::RawNamesCleanup cleanup(inst.Root());
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::copy(kTone, elsewhere + "rel.mp3"));
+    const QByteArray oddName = "\xCF\xE5\xF1\xED\xFF.mp3";
+    const QByteArray odd = QFile::encodeName(elsewhere) + oddName;
+    ASSERT_EQ(QProcess::execute("sh", {"-c", "cp \"$1\" \"$2$(printf '\\317\\345\\361\\355\\377.mp3')\"", "sh", kTone, elsewhere}), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(odd.constData(), &st), 0);
+
+    auto first = inst.Start({});
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
+    // The shell starts the player from the other folder with both names as typed.
+    auto second = inst.Start({"-c", "cd \"$1\" && exec \"$2\" rel.mp3 \"$(printf '\\317\\345\\361\\355\\377.mp3')\"",
+                              "sh", elsewhere, inst.Exe()},
+                             QString(), "/bin/sh");
+    EXPECT_TRUE(EndsWithZero(*second, 15000)) << second->readAllStandardError().constData();
+    Stop(*first);
+    ASSERT_TRUE(EndsWithZero(*first, 15000));
+    const QByteArray firstLog = first->readAllStandardError();
+    EXPECT_FALSE(firstLog.contains("caption=[Ошибка]")) << firstLog.constData();
+
+    const QString uri = "file://" + QString::fromLatin1(QFile::encodeName(elsewhere).toPercentEncoding("/-._~")) +
+                        "%CF%E5%F1%ED%FF.mp3";
+    const QStringList saved = {elsewhere + "rel.mp3", uri};
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), saved);
+    EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadInteger("player", "Playind", -7), 1);
+    const QByteArray titles = ReadAll(inst.Folder() + "CurPlayList.M3U");
+    EXPECT_TRUE(titles.contains(QStringLiteral("Песня").toUtf8())) << titles.constData();
+
+    // The next start resumes the odd entry: its file is found again.
+    auto again = inst.Start({});
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << again->readAllStandardError().constData();
+    Stop(*again);
+    ASSERT_TRUE(EndsWithZero(*again, 15000));
+    const QByteArray againLog = again->readAllStandardError();
+    EXPECT_FALSE(againLog.contains("caption=[Ошибка]")) << againLog.constData();
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), saved);
+    EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadBool("player", "Stop", true), false);
 }
 
 // ---- a process killed while it saves its settings again and again ----

@@ -2,6 +2,8 @@
 // label, the missing-file message, and the transport buttons.
 #include "PlaybackFixture.h"
 
+#include "playlist/Location.h"
+
 using namespace PlayListFunctions;
 
 TEST_F(PlaybackTest, TitleComesFromTagsOrTheFileName) {
@@ -31,6 +33,38 @@ TEST_F(PlaybackTest, TitleComesFromTagsOrTheFileName) {
         EXPECT_EQ(form->PLAY_LIST->item(0)->text(), QStringLiteral("other.xyz"));
         ExpectStarted();
         EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST_F(PlaybackTest, AFileWhoseNameIsNotUtf8PlaysWithItsTagsOrItsNameReadAsCp1251) {
+    struct Case {
+        const char* fixture;
+        QByteArray name;
+        QString title;
+    };
+    const Case cases[] = {
+        {"tone1s.mp3", "\xC0\xF0\xF2\xE8\xF1\xF2 - \xCF\xE5\xF1\xED\xFF.mp3", QStringLiteral("Артист -  Песня")},
+        {"tagged.mp3", "caf\xE9.mp3", QStringLiteral("A- T")},  // the tags are read through the same bytes
+    };
+    const TestSupport::RawNamesCleanup cleanup(MediaFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        QFile fixture(TestSupport::Fixtures() + "playback/" + c.fixture);
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        const QByteArray audio = fixture.readAll();
+        const QByteArray native = QFile::encodeName(MediaFolder()) + c.name;
+        ASSERT_TRUE(TestSupport::WriteBytesFile(native, audio));
+
+        const QString location = Location::FromBytes(native);
+        SetPlaylist({location}, 0);
+        form->StartTrack(PlaylistLocations[0]);
+        EXPECT_TRUE(messages.empty()) << "no missing-file message";
+        ExpectStarted();
+        EXPECT_GT(form->CurrentTrackInfo.Seconds, 0);
+        EXPECT_EQ(form->Info_Box->Text(), c.title);
+        EXPECT_EQ(PlaylistTitles[0], c.title);
+        EXPECT_EQ(Location::ToBytes(PlaylistLocations[0]), native);  // the location itself stays
+        PlayerCore::FreeStream();
     }
 }
 

@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include <QProcess>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -76,6 +80,22 @@ void Pump(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
+}
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+bool WriteBytesFile(const QByteArray& nativePath, const QByteArray& contents) {
+    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
+    return ::close(fd) == 0 && ok;
+}
+
+RawNamesCleanup::~RawNamesCleanup() {
+    // rm walks the tree by bytes; the folder itself is left for its owner.
+    QProcess::execute("sh", {"-c", "chmod -R u+rwx -- \"$1\" 2>/dev/null; find \"$1\" -mindepth 1 -delete", "sh", folder_});
 }
 
 }  // namespace TestSupport

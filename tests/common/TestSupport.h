@@ -28,6 +28,23 @@ private:
     QByteArray oldRuntime_, oldConfig_, oldData_;
 };
 
+// Writes a file at a path given as raw bytes (a name that need not be
+// UTF-8); true when every byte was written.
+bool WriteBytesFile(const QByteArray& nativePath, const QByteArray& contents);
+
+// Removes a temporary folder's files whose names are not UTF-8 when it goes:
+// QTemporaryDir cannot name them and would leave them behind.
+class RawNamesCleanup {
+public:
+    explicit RawNamesCleanup(QString folder) : folder_(std::move(folder)) {}
+    ~RawNamesCleanup();
+    RawNamesCleanup(const RawNamesCleanup&) = delete;
+    RawNamesCleanup& operator=(const RawNamesCleanup&) = delete;
+
+private:
+    QString folder_;
+};
+
 // Processes events until pred() is true or timeoutMs passes; returns pred().
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
 // Processes events for ms milliseconds.

@@ -14,6 +14,7 @@
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
 #include "app/TForm1.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListBox.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -129,6 +130,9 @@ TEST_F(AddingTest, AddPathTakesEachKindOfPath) {
         {"/nowhere/Song.MP3", {"/nowhere/Song.MP3"}, {"Song.MP3"}},
         {"/nowhere/song.mp3", {"/nowhere/song.mp3"}, {"song.mp3"}},
         {"/nowhere/sound.wav", {}, {}},
+        {"http://host/live", {"http://host/live"}, {"live"}},
+        {"https://host/live.mp3?x=1", {"https://host/live.mp3?x=1"}, {"live.mp3?x=1"}},
+        {"https://host/", {"https://host/"}, {""}},
         {"/nowhere/noext", {}, {}},
         {Root() + "folder", {Root() + "folder/in.mp3"}, {"in.mp3"}},
         {Root() + "folder/", {Root() + "folder/in.mp3"}, {"in.mp3"}},
@@ -147,13 +151,43 @@ TEST_F(AddingTest, AddPathTakesEachKindOfPath) {
 
 TEST_F(AddingTest, AddPathOfAPlaylistAppendsItAndRebuildsTheBox) {
     BindBox();
-    const QString list = WriteFile("mix.M3U", "#EXTM3U\r\n#EXTINF:0,One\r\none.mp3\r\nhttp://h/two\r\n");
-    Fill({{"/old.mp3", "old"}});
-    CurrentIndex = 0;
-    AddPath(list);
-    EXPECT_EQ(PlaylistLocations, QStringList({"/old.mp3", Root() + "one.mp3", "http://h/two"}));
-    EXPECT_EQ(BoxLines(), QStringList({"old", "One", "two"}));
-    EXPECT_EQ(label->text(), "[1/3]");
+    for (const char* name : {"mix.M3U", "mix.m3u8", "mix.M3u8"}) {
+        SCOPED_TRACE(name);
+        Reset();
+        const QString list = WriteFile(name, "#EXTM3U\r\n#EXTINF:0,One\r\none.mp3\r\nhttp://h/two\r\n");
+        Fill({{"/old.mp3", "old"}});
+        CurrentIndex = 0;
+        AddPath(list);
+        EXPECT_EQ(PlaylistLocations, QStringList({"/old.mp3", Root() + "one.mp3", "http://h/two"}));
+        EXPECT_EQ(BoxLines(), QStringList({"old", "One", "two"}));
+        EXPECT_EQ(label->text(), "[1/3]");
+    }
+}
+
+TEST_F(AddingTest, NamesThatAreNotUtf8KeepTheirBytesAndShowTheirCp1251Reading) {
+    const TestSupport::RawNamesCleanup cleanup(dir.path());
+    const QByteArray root = QFile::encodeName(Root());
+    const QByteArray folder = root + "\xEF\xE0\xEF\xEA\xE0";  // "папка" in cp1251
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray names[] = {"\xCF\xE5\xF1\xED\xFF.mp3", "caf\xE9.MP3", "plain.mp3"};
+    for (const QByteArray& name : names) ASSERT_TRUE(TestSupport::WriteBytesFile(folder + '/' + name, "x"));
+    // Through the scan and through AddPath of the folder itself.
+    for (int viaAddPath = 0; viaAddPath < 2; ++viaAddPath) {
+        SCOPED_TRACE(viaAddPath ? "AddPath" : "ScanFolder");
+        ClearEntries();
+        if (viaAddPath) AddPath(Location::FromBytes(folder));
+        else ScanFolder(Location::FromBytes(root));
+        ASSERT_EQ(PlaylistLocations.size(), 3);
+        QSet<QByteArray> paths;
+        QSet<QString> titles;
+        for (qsizetype i = 0; i < PlaylistLocations.size(); ++i) {
+            paths << Location::ToBytes(PlaylistLocations[i]);
+            titles << PlaylistTitles[i];
+            EXPECT_TRUE(Location::IsRegularFile(PlaylistLocations[i])) << PlaylistTitles[i].toStdString();
+        }
+        EXPECT_EQ(paths, QSet<QByteArray>({folder + '/' + names[0], folder + '/' + names[1], folder + "/plain.mp3"}));
+        EXPECT_EQ(titles, QSet<QString>({QStringLiteral("Песня.mp3"), QStringLiteral("cafй.MP3"), "plain.mp3"}));
+    }
 }
 
 TEST_F(AddingTest, ScanLetsOtherEventsRunUnlessAPathIsForwarded) {

@@ -1,8 +1,11 @@
 // Files dropped on the playlist box of the main window.
 #include <QScrollBar>
+#include <sys/stat.h>
 
 #include "BoxFixture.h"
+#include "TestSupport.h"
 #include "playlist/DropTarget.h"
+#include "playlist/Location.h"
 
 using namespace PlayListFunctions;
 
@@ -28,7 +31,9 @@ protected:
     }
     // The whole desktop sequence: enter, a move, the drop. The answer of the drop.
     Qt::DropAction Drop(const QStringList& paths, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-        const auto data = FileData(paths);
+        return Drop(FileData(paths), keys);
+    }
+    Qt::DropAction Drop(const std::unique_ptr<QMimeData>& data, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         QWidget* vp = box->viewport();
         SendDrag(vp, QEvent::DragEnter, QPoint(30, 30), data.get(), allowed, keys);
@@ -79,6 +84,31 @@ TEST_F(DropFiles, APlaylistFileAppendsItsEntries) {
     EXPECT_EQ(AddedSince(2), QStringList({one, two}));
     EXPECT_EQ(box->count(), 4);
     EXPECT_EQ(CurrentIndex, 0);
+}
+
+TEST_F(DropFiles, NamesThatAreNotUtf8ArriveWithTheirBytes) {
+    SetEntries("A", 0);
+    const TestSupport::RawNamesCleanup cleanup(drops.path());
+    const QByteArray root = QFile::encodeName(drops.path());
+    const QByteArray song = root + "/\xCF\xE5\xF1\xED\xFF.mp3";
+    const QByteArray folder = root + "/caf\xE9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray inFolder = folder + "/in.mp3";
+    const QByteArray list = root + "/\xEC\xE8\xEA\xF1.M3U8";
+    ASSERT_TRUE(TestSupport::WriteBytesFile(song, "x"));
+    ASSERT_TRUE(TestSupport::WriteBytesFile(inFolder, "x"));
+    ASSERT_TRUE(TestSupport::WriteBytesFile(list, "in.mp3\r\n"));
+    // What a file manager sends: one URI a line, the odd bytes percent-encoded.
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/uri-list", Location::FileUriOf(Location::FromBytes(song)).toLatin1() + "\r\n" +
+                                       "file://localhost" + folder.toPercentEncoding("/") + "\r\n" +
+                                       "file://elsewhere/share/x.mp3\r\n" +
+                                       Location::FileUriOf(Location::FromBytes(list)).toLatin1() + "\r\n");
+    EXPECT_EQ(Drop(data), Qt::LinkAction);
+    QList<QByteArray> added;
+    for (const QString& l : AddedSince(1)) added << Location::ToBytes(l);
+    EXPECT_EQ(added, QList<QByteArray>({song, inFolder, root + "/in.mp3"}));
+    EXPECT_EQ(PlaylistTitles.mid(1, 2), QStringList({QStringLiteral("Песня.mp3"), "in.mp3"}));
 }
 
 TEST_F(DropFiles, OtherFilesAddNothingAndShowNothing) {

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/AppError.h"
 #include "app/TForm1.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListBox.h"
 #include "skin/SkinLabel.h"
 
@@ -76,8 +77,22 @@ TEST_F(PlaylistModelTest, ReaderTakesEveryKindOfLine) {
          {"/lists/music/a.mp3", "/lists/../up.mp3", "/lists/C:\\Music\\w.mp3", "/lists/C:/x.mp3"},
          {"a.mp3", "up.mp3", "C:\\Music\\w.mp3", "x.mp3"}},
         {"a path beginning with / is absolute", "//server/share/a.mp3\r\n", {"//server/share/a.mp3"}, {"a.mp3"}},
-        {"http in any letter case stays", "HTTP://Host/Live\r\nhTtP://h/x.mp3\r\nhttps://h/y.mp3\r\n",
-         {"HTTP://Host/Live", "hTtP://h/x.mp3", "/lists/https://h/y.mp3"}, {"Live", "x.mp3", "y.mp3"}},
+        {"http and https in any letter case stay", "HTTP://Host/Live\r\nhTtP://h/x.mp3\r\nhttps://h/y.mp3\r\nHTTPS://H/z\r\n",
+         {"HTTP://Host/Live", "hTtP://h/x.mp3", "https://h/y.mp3", "HTTPS://H/z"}, {"Live", "x.mp3", "y.mp3", "z"}},
+        {"a byte-order mark is no part of the first line", "\xEF\xBB\xBF#EXTM3U\r\n/a.mp3\r\n", {"/a.mp3"}, {"a.mp3"}},
+        {"a byte-order mark before a location", "\xEF\xBB\xBF/a.mp3", {"/a.mp3"}, {"a.mp3"}},
+        {"lines that are not UTF-8 are cp1251",
+         "#EXTINF:0,\xCF\xE5\xF1\xED\xFF\r\n\xEF\xE0\xEF\xEA\xE0\\\xF2\xF0\xE5\xEA.mp3\r\n",
+         {QStringLiteral("/lists/папка/трек.mp3")}, {QStringLiteral("Песня")}},
+        {"backslashes separate the folders of a relative entry without /",
+         QStringLiteral("sub dir\\Песня.mp3\r\n..\\lib2\\a.mp3\r\nmixed/a\\b.mp3\r\n").toUtf8(),
+         {QStringLiteral("/lists/sub dir/Песня.mp3"), "/lists/../lib2/a.mp3", "/lists/mixed/a\\b.mp3"},
+         {QStringLiteral("Песня.mp3"), "a.mp3", "a\\b.mp3"}},
+        {"file URIs name local paths",
+         "file:///home/u/a%20b.mp3\r\nFILE://localhost/x/%D0%B0.mp3\r\n#EXTINF:0,T\r\nfile:///t.mp3\r\n"
+         "file://host/share/c.mp3\r\n",
+         {"/home/u/a b.mp3", QStringLiteral("/x/а.mp3"), "/t.mp3", "file://host/share/c.mp3"},
+         {"a b.mp3", QStringLiteral("а.mp3"), "T", "c.mp3"}},
         {"empty and blank lines are skipped", "\r\n/a.mp3\r\n\r\n   \t\r\n\n\n/b.mp3\r\n", {"/a.mp3", "/b.mp3"},
          {"a.mp3", "b.mp3"}},
         {"lines are trimmed", " \t/a.mp3 \x01\r\n  #EXTINF:0,  Spaced  \t\r\n\t/b.mp3", {"/a.mp3", "/b.mp3"},
@@ -102,6 +117,46 @@ TEST_F(PlaylistModelTest, ReaderTakesEveryKindOfLine) {
         EXPECT_EQ(PlaylistLocations, c.locations);
         EXPECT_EQ(PlaylistTitles, c.titles);
     }
+}
+
+TEST_F(PlaylistModelTest, WrittenEntriesStayTwoLinesAndReadBackAsTheSameLocations) {
+    // A tag or a file name can hold anything: line breaks that would start an
+    // entry of their own, the 0x1A that ends the text, bytes that are not UTF-8.
+    const QList<std::pair<QString, QString>> entries = {
+        {"/music/a\nb.mp3", QStringLiteral("Song\r\nhttp://host/x.mp3")},
+        {"/music/eof\x1A.mp3", QStringLiteral("End\x1A of text")},
+        {Location::FromBytes("/music/\xCF\xE5\xF1\xED\xFF.mp3"), QStringLiteral("Песня")},
+        {"/music/ spaced .mp3 ", "\tTabbed\t"},
+        {"/music/plain.mp3", "Plain"},
+    };
+    Fill(entries);
+    const QString path = dir.filePath("odd.m3u");
+    WriteM3U(path);
+    const QByteArray text = ReadFile(path);
+    EXPECT_EQ(text.count('\n'), 1 + 2 * entries.size());
+    EXPECT_EQ(text.count('\r'), 1 + 2 * entries.size());
+    EXPECT_EQ(text.count('\x1A'), 0);
+    EXPECT_TRUE(QString::fromUtf8(text).toUtf8() == text) << "the file is UTF-8";
+    EXPECT_FALSE(text.contains("\nhttp://host/x.mp3"));
+
+    ReadM3U(path, true);
+    ASSERT_EQ(PlaylistLocations.size(), entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(Location::ToBytes(PlaylistLocations[i]).toHex().toStdString(),
+                  Location::ToBytes(entries[i].first).toHex().toStdString());
+    EXPECT_EQ(PlaylistTitles, QStringList({QStringLiteral("Song  http://host/x.mp3"), "End  of text",
+                                           QStringLiteral("Песня"), " Tabbed", "Plain"}));
+}
+
+TEST_F(PlaylistModelTest, APlaylistWhoseNameIsNotUtf8IsRead) {
+    const TestSupport::RawNamesCleanup cleanup(dir.path());
+    const QByteArray native = QFile::encodeName(dir.path()) + "/\xEC\xE8\xEA\xF1.m3u";
+    ASSERT_TRUE(TestSupport::WriteBytesFile(native, "#EXTINF:0,One\r\none.mp3\r\n"));
+    const QString path = Location::FromBytes(native);
+    ReadM3U(path, true);
+    ASSERT_EQ(PlaylistLocations.size(), 1);
+    EXPECT_EQ(Location::ToBytes(PlaylistLocations[0]), QFile::encodeName(dir.path()) + "/one.mp3");
+    EXPECT_EQ(PlaylistTitles, QStringList({"One"}));
 }
 
 TEST_F(PlaylistModelTest, ReadAppendsOrReplacesAndIgnoresMissingFiles) {
@@ -180,6 +235,8 @@ TEST_F(PlaylistFileHandlersTest, LoadButtonReplacesTheListAndSelectsTheFirstLine
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].kind, UiDialogs::FileDialog::Kind::Open);
     EXPECT_EQ(asked[0].filter, "Winamp Play List|*.m3u*");
+    // The pattern shows ".m3u8" playlists as well.
+    EXPECT_TRUE(QDir::match(asked[0].filter.section('|', 1), "list.m3u8"));
     EXPECT_TRUE(asked[0].fileMustExist);
     EXPECT_EQ(PlaylistLocations, QStringList({"/music/a.mp3", "http://radio.example/b.mp3"}));
     EXPECT_EQ(CurrentIndex, 0);
