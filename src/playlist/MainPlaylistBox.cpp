@@ -1,6 +1,7 @@
 // The playlist box's own handlers: double click and the keyboard shortcuts,
 // the reordering gesture and the drag out, the remove menu, shuffling, and
 // files dropped on the box.
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -24,6 +25,14 @@ namespace {
 bool g_dragOutRunning = false;
 bool g_dragOutTaken = false;
 
+// The key's X key code where the platform reports one (X11 and Wayland
+// both use X keyboard key codes), else 0.
+std::uint32_t XKeyCode(const QKeyEvent* event) {
+    static const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                            QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return xkb ? event->nativeScanCode() : 0;
+}
+
 }  // namespace
 
 void TForm1::PLAY_LISTDblClick() {
@@ -34,7 +43,7 @@ void TForm1::PLAY_LISTDblClick() {
 
 bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
     using BoxKeys::Action;
-    const BoxKeys::Rule rule = BoxKeys::Classify(event->key(), event->modifiers(), fromBox);
+    const BoxKeys::Rule rule = BoxKeys::Classify(event->key(), event->modifiers(), fromBox, XKeyCode(event));
     switch (rule.action) {
         case Action::None: break;
         case Action::PlaySelected:

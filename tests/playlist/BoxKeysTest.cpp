@@ -280,4 +280,39 @@ TEST_F(BoxKeys_, VolumeKeysWhileMutedLeaveTheStreamSilent) {
     EXPECT_NEAR(volume, 0.60f, 1e-4);
 }
 
+// Under a layout that types no Latin letters the letter shortcuts go by the
+// key: the US layout's letter at the key's X key code. Latin layouts and
+// keys without a character keep what the layout made of them.
+TEST(ShortcutKey, GoesByTheKeyUnderLayoutsWithoutLatinLetters) {
+    struct Case {
+        const char* name;
+        int key;
+        std::uint32_t keyCode;
+        int expected;
+    } cases[] = {
+        {"russian_soft_sign_is_m", 0x42C, 58, Qt::Key_M},
+        {"russian_short_i_is_q", 0x419, 24, Qt::Key_Q},
+        {"russian_ka_is_r", 0x41A, 27, Qt::Key_R},
+        {"russian_yeru_is_s", 0x42B, 39, Qt::Key_S},
+        {"greek_mu_is_m", 0x39C, 58, Qt::Key_M},
+        {"a_key_qt_does_not_name_is_its_letter", 0, 39, Qt::Key_S},
+        {"us_m_stays_m", Qt::Key_M, 58, Qt::Key_M},
+        {"azerty_comma_on_the_m_key_stays_a_comma", Qt::Key_Comma, 58, Qt::Key_Comma},
+        {"azerty_m_beside_l_stays_m", Qt::Key_M, 47, Qt::Key_M},
+        {"dvorak_letter_stays_what_it_types", Qt::Key_O, 39, Qt::Key_O},
+        {"arrow_stays_an_arrow", Qt::Key_Left, 113, Qt::Key_Left},
+        {"russian_letter_off_the_letter_block_stays", 0x416, 47, 0x416},
+        {"no_key_code_keeps_the_key", 0x42C, 0, 0x42C},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BoxKeys::ShortcutKey(c.key, c.keyCode), c.expected) << c.name;
+
+    // The classification follows: Cyrillic letters on the M, Q, R and S keys
+    // with any modifiers, while another Cyrillic letter does nothing.
+    EXPECT_EQ(BoxKeys::Classify(0x42C, Qt::ControlModifier, false, 58).action, BoxKeys::Action::Mute);
+    EXPECT_EQ(BoxKeys::Classify(0x419, Qt::ShiftModifier, true, 24).action, BoxKeys::Action::Stop);
+    EXPECT_EQ(BoxKeys::Classify(0x41A, Qt::NoModifier, true, 27).action, BoxKeys::Action::Repeat);
+    EXPECT_EQ(BoxKeys::Classify(0x42B, Qt::AltModifier, false, 39).action, BoxKeys::Action::Shuffle);
+    EXPECT_EQ(BoxKeys::Classify(0x424, Qt::NoModifier, true, 38).action, BoxKeys::Action::None);
+}
+
 }  // namespace
