@@ -4,27 +4,17 @@
 // keyboard (they type ь, й, к and ы there).
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 
-#include "TestSupport.h"
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
+#include "PlayerWindowFixture.h"
 #include "playlist/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace {
 
 using PlayListFunctions::CurrentIndex;
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 int RunTool(const QString& program, const QStringList& args) {
     QProcess p;
@@ -54,23 +44,18 @@ private:
     quint64 last_ = 0;
 };
 
-class KeyboardLayout : public ::testing::Test {
+class KeyboardLayout : public WindowTest::PlayerWindow {
 protected:
-    TestSupport::ProgramFolder prog;
-    std::unique_ptr<TForm1> form;
     bool layoutChanged = false;
 
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+        PlayerWindow::SetUp();
+        if (IsSkipped()) return;
         ASSERT_FALSE(QStandardPaths::findExecutable("setxkbmap").isEmpty()) << "setxkbmap (x11-xkb-utils) sets the layout";
         ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool presses the keys";
-        UiDialogs::SetResponder({[](const UiDialogs::Message&) { return UiDialogs::Result::Ok; },
-                                 [](const UiDialogs::FileDialog&) { return QStringList(); },
-                                 [](const QString&) { return QString(); }});
     }
     void TearDown() override {
-        form.reset();
-        UiDialogs::ClearResponder();
+        PlayerWindow::TearDown();
         // The X server serves the other window tests too.
         if (layoutChanged) RunTool("setxkbmap", {"-layout", "us"});
     }
@@ -80,12 +65,7 @@ protected:
 
 TEST_F(KeyboardLayout, MQRSWorkWithTheRussianGroupActive) {
     // Two entries of a 3.5 s track; the first resumes playing.
-    const QByteArray track = (TestSupport::Fixtures() + "audio/len3_5.wav\r\n").toUtf8();
-    ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U", track + track));
-    ASSERT_TRUE(WriteAll(prog.Path() + "Config.ini", "[player]\r\nnoregext=1\r\nPlayind=0\r\nStop=0\r\n"));
-    form = std::make_unique<TForm1>(QStringList{}, prog.Path());
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_NO_FATAL_FAILURE(Start(2, "audio/len3_5.wav", "Playind=0\r\nStop=0\r\n"));
     form->activateWindow();
     form->PLAY_LIST->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

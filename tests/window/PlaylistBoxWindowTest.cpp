@@ -3,15 +3,10 @@
 // scrolls the box under the pointer.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QGuiApplication>
 #include <QScrollBar>
-#include <QTest>
 #include <QWindow>
 
-#include "TestSupport.h"
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
+#include "PlayerWindowFixture.h"
 #include "playlist/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 
@@ -19,37 +14,11 @@ namespace {
 
 using PlayListFunctions::CurrentIndex;
 
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-class PlaylistBoxWindow : public ::testing::Test {
+class PlaylistBoxWindow : public WindowTest::PlayerWindow {
 protected:
-    TestSupport::ProgramFolder prog;
-    std::unique_ptr<TForm1> form;
-
-    void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
-        UiDialogs::SetResponder({[](const UiDialogs::Message&) { return UiDialogs::Result::Ok; },
-                                 [](const UiDialogs::FileDialog&) { return QStringList(); },
-                                 [](const QString&) { return QString(); }});
-    }
-    void TearDown() override {
-        form.reset();
-        UiDialogs::ClearResponder();
-    }
-
     // Sixty entries of a 3.5 s track; the settings resume entry `index`.
     void StartResuming(int index) {
-        QByteArray list;
-        for (int i = 0; i < 60; ++i) list += (TestSupport::Fixtures() + "audio/len3_5.wav\r\n").toUtf8();
-        ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U", list));
-        ASSERT_TRUE(WriteAll(prog.Path() + "Config.ini",
-                             QString("[player]\r\nnoregext=1\r\nPlayind=%1\r\nStop=0\r\nPlaypos=0\r\n").arg(index).toUtf8()));
-        form = std::make_unique<TForm1>(QStringList{}, prog.Path());
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        Start(60, "audio/len3_5.wav", QString("Playind=%1\r\nStop=0\r\nPlaypos=0\r\n").arg(index));
     }
 
     // The rows the box shows whole, as "first..last".
@@ -73,7 +42,7 @@ protected:
 }  // namespace
 
 TEST_F(PlaylistBoxWindow, TheCurrentLineComesIntoViewAfterResumeSkipAndEndOfTrack) {
-    StartResuming(50);
+    ASSERT_NO_FATAL_FAILURE(StartResuming(50));
     TPlayListBox* box = form->PLAY_LIST;
     ASSERT_EQ(box->count(), 60);
     ASSERT_LT(box->viewport()->height(), 60 * TPlayListBox::kItemHeight) << "the box must not show every line";
@@ -109,7 +78,7 @@ TEST_F(PlaylistBoxWindow, TheCurrentLineComesIntoViewAfterResumeSkipAndEndOfTrac
 }
 
 TEST_F(PlaylistBoxWindow, AHeldPressNeverScrollsTheBox) {
-    StartResuming(0);
+    ASSERT_NO_FATAL_FAILURE(StartResuming(0));
     form->StopAndReset();
     TPlayListBox* box = form->PLAY_LIST;
     box->verticalScrollBar()->setValue(10);
