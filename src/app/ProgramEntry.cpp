@@ -1,6 +1,7 @@
 #include "app/ProgramEntry.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/AppError.h"
+#include "app/EventPump.h"
 #include "app/Fonts.h"
 #include "app/SingleInstance.h"
 #include "app/TForm1.h"
@@ -105,6 +107,17 @@ void EndProcess(int code) {
 
 void SetProcessEnder(std::function<void(int)> ender) { g_ender = std::move(ender); }
 
+void EndLongLoopsAfterClose(const TForm1& form) {
+    // A close inside a long loop (a scan, an import, a rebuild) has saved
+    // everything; the process ends at the loop's next pump instead of
+    // running the loop on for a window that is gone.
+    EventPump::SetAfterPump([&form] {
+        if (!form.Closed()) return;
+        UnregisterFonts();
+        EndProcess(0);
+    });
+}
+
 int RunProgram(int argc, char** argv) {
     // The start-up timer runs from the very beginning; it only ends a second
     // instance that still waits for the first one's window.
@@ -118,8 +131,12 @@ int RunProgram(int argc, char** argv) {
     QStringList paths;
     for (int i = 1; i < argc; ++i) paths << Location::FromArgument(Location::FromBytes(QByteArray(argv[i])), workingFolder);
 
+    // The settings live beside the executable; without a private runtime
+    // folder the lock goes there too. /proc/self/exe is what Qt reads for
+    // the executable's folder, and the application object comes later.
+    const QString settingsFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
     SingleInstance::Mutex mutex;
-    if (!mutex.Create()) {
+    if (!mutex.Create(settingsFolder + '/')) {
         // A second instance: no windows, no fonts, no settings.
         // A name that is not UTF-8 travels as its file URI, which the running
         // player turns back into the same bytes.
@@ -161,7 +178,9 @@ int RunProgram(int argc, char** argv) {
                 QCoreApplication::quit();
             };
         });
+        EndLongLoopsAfterClose(form);
         app.exec();
+        EventPump::SetAfterPump(nullptr);
         g_onCloseSignal = nullptr;
     }
     UnregisterFonts();

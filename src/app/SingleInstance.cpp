@@ -74,32 +74,43 @@ bool PeerIsThisUser(QLocalSocket* socket) {
 }  // namespace
 
 namespace {
+
 QString FallbackFolder() {
     return WithoutTrailingSlash(QDir::tempPath()) + "/sonvara-" + QString::number(::geteuid());
 }
+
+// The rule for a runtime folder: a directory (not a link to one) that
+// belongs to this user and that nobody else may enter.
+bool IsPrivateFolder(const QString& folder) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+}
+
+// $XDG_RUNTIME_DIR when it keeps that rule, else empty: a shared folder
+// named there may hold another user's lock and socket.
+QString SessionFolder() {
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    if (xdg.isEmpty()) return QString();
+    const QString folder = WithoutTrailingSlash(QFile::decodeName(xdg));
+    return IsPrivateFolder(folder) ? folder : QString();
+}
+
 }  // namespace
 
 QString RuntimeFolder() {
-    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty()) return WithoutTrailingSlash(QFile::decodeName(xdg));
+    if (const QString session = SessionFolder(); !session.isEmpty()) return session;
     const QString folder = FallbackFolder();
     const QByteArray native = QFile::encodeName(folder);
     ::mkdir(native.constData(), 0700);
     struct stat st {};
     if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-        (st.st_mode & 077) != 0)
+        (st.st_mode & 0777) != 0700)
         ::chmod(native.constData(), 0700);
     return folder;
 }
 
-bool RuntimeFolderIsPrivate() {
-    // The runtime folder of the session is the user's own by definition.
-    if (!qgetenv("XDG_RUNTIME_DIR").isEmpty()) return true;
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(RuntimeFolder());
-    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
-}
+bool RuntimeFolderIsPrivate() { return IsPrivateFolder(RuntimeFolder()); }
 
 QString LockPath() { return RuntimeFolder() + '/' + kMutexName + ".lock"; }
 QString SocketPath() { return RuntimeFolder() + '/' + kMutexName; }
@@ -112,11 +123,15 @@ qint64 StartupTimer::RemainingMs() const {
 Mutex::Mutex() = default;
 Mutex::~Mutex() = default;
 
-bool Mutex::Create() {
-    // In a shared temp folder that someone else made (or opened to others)
-    // neither the lock nor the socket would be private: run alone.
-    if (!RuntimeFolderIsPrivate()) return true;
-    lock_ = std::make_unique<QLockFile>(LockPath());
+bool Mutex::Create(const QString& settingsFolder) {
+    // Without a private runtime folder the lock goes beside the settings:
+    // two players on the same settings never run side by side, so neither
+    // saves over the other's playlist. There is no socket then.
+    QString path;
+    if (RuntimeFolderIsPrivate()) path = LockPath();
+    else if (!settingsFolder.isEmpty()) path = WithoutTrailingSlash(settingsFolder) + "/." + kMutexName + ".lock";
+    else return true;
+    lock_ = std::make_unique<QLockFile>(path);
     // QLockFile takes over a lock whose owner process is gone, so a killed
     // first instance never blocks the next start.
     if (lock_->tryLock(0)) return true;
@@ -126,6 +141,8 @@ bool Mutex::Create() {
 }
 
 void HandOff(const QStringList& paths, const StartupTimer& timer) {
+    // A socket in a folder that is not this user's alone may be anyone's.
+    if (!RuntimeFolderIsPrivate()) return;
     QLocalSocket socket;
     if (!paths.isEmpty()) {
         // The first instance listens from the moment its main window has its

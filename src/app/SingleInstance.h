@@ -27,12 +27,13 @@ extern const char* const kMutexName;  // "esgfgjhk;kljihugjyfg"
 constexpr int kStartupTimerMs = 2000;
 constexpr int kMaxMessageBytes = 64 * 1024;  // longer messages end the connection
 
-// $XDG_RUNTIME_DIR, else a folder of the temp folder with the user id in its
-// name (created private to the user). Ends without "/".
+// $XDG_RUNTIME_DIR when it is a directory of this user's with mode 0700 (the
+// XDG rule), else a folder of the temp folder with the user id in its name
+// (created private to the user). Ends without "/".
 QString RuntimeFolder();
-// False when the temp-folder fallback is not this user's alone (made by
-// another user, or opened to others and not closable): the player then runs
-// without the lock and the socket.
+// False when that folder is not this user's alone (the temp-folder fallback
+// made by another user, or opened to others and not closable): the player
+// then takes its lock beside the settings and has no socket.
 bool RuntimeFolderIsPrivate();
 QString LockPath();
 QString SocketPath();
@@ -57,7 +58,9 @@ public:
     Mutex();
     ~Mutex();
     // True when this process now holds the lock (the first instance).
-    bool Create();
+    // settingsFolder (ending in "/") holds the lock when no private runtime
+    // folder can be had.
+    bool Create(const QString& settingsFolder = QString());
 
 private:
     std::unique_ptr<QLockFile> lock_;
@@ -67,7 +70,8 @@ private:
 extern bool WaitingForWindow;
 
 // The second instance's hand-off. Returns when everything was forwarded, or
-// when the start-up timer ended the wait (nothing then is forwarded).
+// when the start-up timer ended the wait (nothing then is forwarded), or at
+// once without a private runtime folder.
 void HandOff(const QStringList& paths, const StartupTimer& timer);
 
 // The first instance's end of the socket. Messages are handled one at a time

@@ -5,9 +5,13 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,6 +250,87 @@ TEST(RuntimeFolder, TheTempFallbackIsPrivateOrNotUsed) {
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
     if (oldTmp.isNull()) qunsetenv("TMPDIR");
     else qputenv("TMPDIR", oldTmp);
+}
+
+// $XDG_RUNTIME_DIR is used only when it is a directory of this user's with
+// mode 0700; anything else gives the private temp-folder fallback.
+TEST(RuntimeFolder, TheSessionFolderIsUsedOnlyWhenItIsPrivate) {
+    QTemporaryDir root;
+    const QString tmp = root.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    AppTest::EnvOverride temp("TMPDIR", QFile::encodeName(tmp));
+    const QString fallback = tmp + "/sonvara-" + QString::number(::geteuid());
+    const QString session = root.filePath("session");
+    struct Case {
+        const char* name;
+        std::function<bool()> make;  // false: cannot be made here
+        bool used;
+    } cases[] = {
+        {"a private folder", [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0700) == 0; }, true},
+        {"a folder open to all", [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0777) == 0; }, false},
+        {"a folder the group may read", [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0750) == 0; }, false},
+        {"a file", [&] { return AppTest::WriteAll(session, "x"); }, false},
+        {"a link to a private folder",
+         [&] {
+             const QString real = root.filePath("real");
+             return QDir().mkpath(real) && ::chmod(QFile::encodeName(real), 0700) == 0 && QFile::link(real, session);
+         },
+         false},
+        {"another user's private folder",
+         [&] {
+             return ::geteuid() == 0 && QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0700) == 0 &&
+                    ::chown(QFile::encodeName(session), 65534, 65534) == 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(session);
+        QDir(session).removeRecursively();
+        if (!c.make()) continue;
+        AppTest::EnvOverride xdg("XDG_RUNTIME_DIR", QFile::encodeName(session));
+        EXPECT_EQ(SingleInstance::RuntimeFolder(), c.used ? session : fallback);
+        EXPECT_TRUE(SingleInstance::RuntimeFolderIsPrivate());
+    }
+}
+
+// A session folder that others may write, where another user's player holds
+// the lock and listens: this player neither takes that for a first instance
+// nor hands it its path; it runs as the first instance on its own folder.
+TEST(HandOff, ASharedSessionFolderIsNotTrusted) {
+    Installation inst;
+    const QString shared = inst.Root() + "shared";
+    const QString tmp = inst.Root() + "tmp";
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(tmp));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared), 01777), 0);
+    AppTest::EnvOverride temp("TMPDIR", QFile::encodeName(tmp));
+    {
+        AppTest::EnvOverride xdg("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+        // What the stranger planted: its lock held, its socket listening.
+        QLockFile planted(shared + "/esgfgjhk;kljihugjyfg.lock");
+        ASSERT_TRUE(planted.tryLock(0));
+        QLocalServer listener;
+        ASSERT_TRUE(listener.listen(shared + "/esgfgjhk;kljihugjyfg"));
+        int connections = 0;
+        QObject::connect(&listener, &QLocalServer::newConnection, [&] { ++connections; });
+
+        const QString song = TestSupport::Fixtures() + "audio/tone.mp3";
+        auto player = inst.Start({song});
+        // The player's own socket is in the private fallback.
+        EXPECT_TRUE(TestSupport::WaitUntil(
+            [&] {
+                AppTest::EnvOverride none("XDG_RUNTIME_DIR", QByteArray());
+                return AppTest::Listening();
+            },
+            15000))
+            << player->readAllStandardError().constData();
+        EXPECT_EQ(connections, 0);
+        EXPECT_EQ(player->state(), QProcess::Running);
+        ::kill(pid_t(player->processId()), SIGTERM);
+        EXPECT_TRUE(AppTest::EndsWithZero(*player, 15000));
+        EXPECT_EQ(connections, 0);
+        EXPECT_TRUE(AppTest::ReadAll(inst.Folder() + "CurPlayList.M3U").contains(song.toUtf8()));
+    }
 }
 
 }  // namespace
