@@ -1,18 +1,66 @@
 #include "app/EventPump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
-#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Time this thread has spent blocked waiting for events since start. A
+// nested loop (a message box, a menu, a dialog) blocks between
+// aboutToBlock and the dispatcher's next awake.
+struct Waiting {
+    QPointer<QAbstractEventDispatcher> watched;
+    Clock::duration total{};
+    Clock::time_point since{};
+    bool blocked = false;
+};
+Waiting g_waiting;
+
+void CloseWait() {
+    if (!g_waiting.blocked) return;
+    g_waiting.blocked = false;
+    g_waiting.total += Clock::now() - g_waiting.since;
+}
+
+void WatchDispatcher() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || g_waiting.watched == dispatcher) return;
+    g_waiting.watched = dispatcher;
+    g_waiting.blocked = false;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+        CloseWait();
+        g_waiting.since = Clock::now();
+        g_waiting.blocked = true;
+    });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { CloseWait(); });
+}
+
+Clock::time_point g_next{};
+Clock::duration g_lastCost{};
+std::function<void()> g_afterPump;
+
+}  // namespace
+
+namespace EventPump {
+Clock::duration LastCost() { return g_lastCost; }
+void SetAfterPump(std::function<void()> hook) { g_afterPump = std::move(hook); }
+}  // namespace EventPump
 
 void ProcessPendingMessages() {
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point next{};
     const auto now = Clock::now();
-    if (now < next) return;
+    if (now < g_next) return;
+    WatchDispatcher();
+    const Clock::duration waitedBefore = g_waiting.total;
     QCoreApplication::processEvents();
-    // A pump that did real work (the relayout of a long visible list, a
-    // repaint) earns a longer pause, so that pumping never takes more than
-    // about a tenth of a long loop and the loop stays linear in its length.
-    const auto took = Clock::now() - now;
-    next = Clock::now() + std::max<Clock::duration>(std::chrono::milliseconds(1), 9 * took);
+    CloseWait();
+    const auto end = Clock::now();
+    const Clock::duration cost = std::max<Clock::duration>(Clock::duration::zero(),
+                                                           (end - now) - (g_waiting.total - waitedBefore));
+    g_lastCost = cost;
+    g_next = end + std::clamp<Clock::duration>(9 * cost, std::chrono::milliseconds(1), EventPump::kLongestRest);
+    if (g_afterPump) g_afterPump();
 }

@@ -9,3 +9,8 @@ int RunProgram(int argc, char** argv);
 // replace the way it ends so that they can watch it happen.
 void EndProcess(int code);
 void SetProcessEnder(std::function<void(int)> ender);
+
+class TForm1;
+// From now on, once the main window has closed (and so saved the playlist
+// and the settings), the next pump of any long loop ends the process.
+void EndLongLoopsAfterClose(const TForm1& form);

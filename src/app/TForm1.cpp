@@ -216,6 +216,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         Guarded(this, [&] { FormClose(); });
+        closeDone_ = true;
     }
     QWidget::closeEvent(event);
 }

@@ -146,6 +146,7 @@ public:
     QStringList CommandLine;  // argument 1..n
     QString ProgramFolder;    // ends in "/"
     std::unique_ptr<TIniFile> Settings;
+    bool SettingsLoaded = false;  // set by LoadSettings; SaveSettings writes only then
     bool NoRegExt = false;
     QString WebListFolder;
 
@@ -179,6 +180,8 @@ public:
 
     // True once FormShow has set the caption: forwarded paths are accepted from then on.
     bool CaptionSet() const;
+    // True once FormClose has run to its end (the playlist and the settings are saved).
+    bool Closed() const { return closeDone_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;   // FormPaint
@@ -192,4 +195,5 @@ private:
     void BuildComponents();  // the window description
     bool shown_ = false;
     bool closed_ = false;
+    bool closeDone_ = false;
 };
