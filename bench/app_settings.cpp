@@ -1,10 +1,11 @@
 // Figures for the profile file: one ReadString on a skin description of the
 // default skin's size (each read parses the file afresh, as the profile
-// functions do), a full LoadSettings-sized pass of twelve reads, and the
-// twelve atomic writes of SaveSettings, each flushed to disk before its
-// rename. Goals: a read well under 100 µs, so that the skin loader's few
-// dozen reads cost under a few ms; the twelve writes at close under 250 ms
-// (wall time, dominated by the disk flushes) on a local disk.
+// functions do), a full LoadSettings-sized pass of twelve reads, twelve
+// single-key atomic writes, and the one replacement that SaveSettings makes
+// of all twelve values, flushed to disk before its rename. Goals: a read
+// well under 100 µs, so that the skin loader's few dozen reads cost under a
+// few ms; the save at close under 25 ms (wall time, dominated by the one
+// disk flush) on a local disk.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -61,6 +62,18 @@ void BM_TwelveAtomicWrites(benchmark::State& state) {
             benchmark::DoNotOptimize(ini.WriteInteger("player", key, ++i));
 }
 BENCHMARK(BM_TwelveAtomicWrites)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveInOneReplacement(benchmark::State& state) {
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath("Config.ini"));
+    int i = 0;
+    for (auto _ : state) {
+        std::vector<TIniFile::IniValue> values;
+        for (const char* key : kKeys) values.push_back({"player", key, QString::number(++i)});
+        benchmark::DoNotOptimize(ini.WriteValues(values));
+    }
+}
+BENCHMARK(BM_SaveInOneReplacement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

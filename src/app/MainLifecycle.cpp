@@ -51,6 +51,10 @@ void TForm1::FormCreate() {
     SkinMask = SkinMain = SkinOver = SkinDown = SeekThumb = SeekDragThumb = QImage();
 
     Settings = std::make_unique<TIniFile>(ProgramFolder + "Config.ini");
+    // What a save killed half-way left beside the two files goes now, not
+    // only at the next save.
+    RemoveLeftTemporariesOf(ProgramFolder + "Config.ini");
+    RemoveLeftTemporariesOf(ProgramFolder + "CurPlayList.M3U");
     SkinsRoot = ProgramFolder + "skins/";
     EnumerateSkins(SkinsRoot);
     SkinFolder = Settings->ReadString("Player", "Skindat", QString());
@@ -78,17 +82,22 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
     DragArmed = false;
-    ReadM3U(ProgramFolder + "CurPlayList.M3U", true);
-    LoadSettings();
+    // A step that fails shows its error and start-up goes on: the settings,
+    // the other paths and above all the caption (without which no second
+    // start can hand its paths over) must not hang on one unreadable file.
+    Guarded(this, [&] { ReadM3U(ProgramFolder + "CurPlayList.M3U", true); });
+    Guarded(this, [&] { LoadSettings(); });
 
     const qsizetype oldCount = PlaylistLocations.size();
-    for (const QString& path : CommandLine) AddPath(path);
-    RefreshPlaylistBox();
-    if (PlaylistLocations.size() != oldCount) {
-        // The first entry the command line added plays.
-        PLAY_LIST->setCurrentRow(int(oldCount));
-        PLAY_LISTDblClick();
-    }
+    for (const QString& path : CommandLine) Guarded(this, [&] { AddPath(path); });
+    Guarded(this, [&] {
+        RefreshPlaylistBox();
+        if (PlaylistLocations.size() != oldCount) {
+            // The first entry the command line added plays.
+            PLAY_LIST->setCurrentRow(int(oldCount));
+            PLAY_LISTDblClick();
+        }
+    });
 
     // From now on a second instance finds this window.
     setWindowTitle(kMainCaption);
@@ -99,8 +108,10 @@ void TForm1::FormShow() {
         } else {
             // RefreshPlaylistBox selected the restored entry; it resumes at
             // the saved percentage (1 % steps of the track).
-            PLAY_LISTDblClick();
-            PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
+            Guarded(this, [&] {
+                PLAY_LISTDblClick();
+                PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
+            });
         }
     }
 }

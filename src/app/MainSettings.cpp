@@ -14,6 +14,9 @@
 using PlayListFunctions::CurrentIndex;
 
 void TForm1::LoadSettings() {
+    // A file that is there but cannot be read gives the defaults for this
+    // run; it is not written over at close.
+    const bool readable = !Settings->Unreadable();
     VolumeLevel = Settings->ReadInteger("player", "Volume", 60);
     DrawVolumeBar(VolumeLevel);
     CurrentIndex = Settings->ReadInteger("Player", "Playind", 0);
@@ -34,23 +37,34 @@ void TForm1::LoadSettings() {
     Curent_TimeClick();
 
     WebListFolder = Settings->ReadString("Player", "vkovn", QString());
+    SettingsLoaded = readable;
 }
 
 void TForm1::SaveSettings() {
-    // When even the first value cannot be written the folder or the file is
-    // not writable: the save stops silently and the old file stays.
-    if (!Settings->WriteInteger("player", "Volume", VolumeLevel)) return;
-    Settings->WriteInteger("Player", "Playind", CurrentIndex);
-    Settings->WriteInteger("Player", "Playpos", SeekPercent);
-    Settings->WriteBool("player", "Stop", StoppedFlag);
-    Settings->WriteBool("player", "Repeat", RepeatOn);
-    Settings->WriteBool("player", "Random", ShuffleOn);
-    Settings->WriteBool("Player", "Mute", MuteOn);
-    Settings->WriteInteger("Player", "ListHiden", BUTTON_PLAYLIST->Tag == 0 ? 1 : 0);
-    Settings->WriteBool("Player", "ispl", ShowElapsed);
-    Settings->WriteBool("Player", "noregext", NoRegExt);
-    Settings->WriteString("Player", "Skindat", SkinFolder);
-    Settings->WriteString("Player", "vkovn", WebListFolder);
+    // Settings that were never loaded (start-up failed before, or the file
+    // could not be read) would write the defaults over the user's values.
+    if (!SettingsLoaded) return;
+    // All twelve values go into the file in one replacement, so a kill
+    // during the save leaves the old file or the new one. When that one
+    // write fails (folder or file not writable) the save stops silently and
+    // the old file stays.
+    const QString p = QStringLiteral("player"), P = QStringLiteral("Player");
+    auto number = [](int v) { return QString::number(v); };
+    auto flag = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    Settings->WriteValues({
+        {p, "Volume", number(VolumeLevel)},
+        {P, "Playind", number(CurrentIndex)},
+        {P, "Playpos", number(SeekPercent)},
+        {p, "Stop", flag(StoppedFlag)},
+        {p, "Repeat", flag(RepeatOn)},
+        {p, "Random", flag(ShuffleOn)},
+        {P, "Mute", flag(MuteOn)},
+        {P, "ListHiden", number(BUTTON_PLAYLIST->Tag == 0 ? 1 : 0)},
+        {P, "ispl", flag(ShowElapsed)},
+        {P, "noregext", flag(NoRegExt)},
+        {P, "Skindat", SkinFolder},
+        {P, "vkovn", WebListFolder},
+    });
 }
 
 void TForm1::AskAssociation() {

@@ -27,11 +27,34 @@ struct Line {
     QByteArray raw;
 };
 
-std::vector<Line> LoadLines(const QString& path) {
+// The lines of the file. Only a regular file is read: a FIFO would block
+// the window's thread in open() and a device would never end. unreadable is
+// set when something is there that could not be read (missing is not).
+std::vector<Line> LoadLines(const QString& path, bool* unreadable = nullptr) {
     std::vector<Line> lines;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return lines;
-    const QByteArray all = f.readAll();
+    if (unreadable) *unreadable = false;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (unreadable) *unreadable = errno != ENOENT;
+        return lines;
+    }
+    struct stat st {};
+    QByteArray all;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok) {
+        char buffer[65536];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        all.append(buffer, n);
+    }
+    ::close(fd);
+    if (!ok) {
+        if (unreadable) *unreadable = true;
+        return lines;
+    }
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype end = all.indexOf('\n', start);
@@ -155,12 +178,12 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    if (!Writable(section, key, value)) return false;
-    std::vector<Line> lines = LoadLines(path_);
+namespace {
+
+// Puts one value into the lines, as a profile-file write would.
+void ApplyValue(std::vector<Line>& lines, const QString& section, const QString& key, const QString& value) {
     const QByteArray trimmedKey = key.trimmed().toUtf8();
     const QByteArray v = value.toUtf8();
-
     if (const auto range = FindSection(lines, section)) {
         if (const auto at = FindKey(lines, *range, key)) {
             // The key keeps the spelling it already has in the file.
@@ -176,11 +199,34 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
         lines.push_back({'[' + section.trimmed().toUtf8() + ']'});
         lines.push_back({trimmedKey + '=' + v});
     }
+}
 
+QByteArray FileText(const std::vector<Line>& lines) {
     QByteArray out;
     for (const Line& l : lines) out += l.raw + "\r\n";
+    return out;
+}
 
-    return ReplaceFileContents(path_, out);
+}  // namespace
+
+bool TIniFile::Unreadable() const {
+    bool unreadable = false;
+    LoadLines(path_, &unreadable);
+    return unreadable;
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    if (!Writable(section, key, value)) return false;
+    std::vector<Line> lines = LoadLines(path_);
+    ApplyValue(lines, section, key, value);
+    return ReplaceFileContents(path_, FileText(lines));
+}
+
+bool TIniFile::WriteValues(const std::vector<IniValue>& values) {
+    std::vector<Line> lines = LoadLines(path_);
+    for (const IniValue& v : values)
+        if (Writable(v.section, v.key, v.value)) ApplyValue(lines, v.section, v.key, v.value);
+    return ReplaceFileContents(path_, FileText(lines));
 }
 
 bool TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -220,6 +266,11 @@ bool Fail(QString* error, const QString& reason) {
 
 }  // namespace
 
+void RemoveLeftTemporariesOf(const QString& path) {
+    const QFileInfo info(path);
+    RemoveLeftTemporaries(info.absolutePath(), info.fileName());
+}
+
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error, bool* notCreated) {
     if (notCreated) *notCreated = true;
     // A link is followed: the file it points to gets the new contents.
@@ -232,6 +283,10 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
 
     struct stat old {};
     const bool exists = ::stat(nativeTarget.constData(), &old) == 0;
+    // A FIFO, socket or device in the file's place is left as it is: renaming
+    // over it would put a regular file where the user has something else.
+    if (exists && !S_ISREG(old.st_mode))
+        return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(EINVAL))));
     if (exists && ::access(nativeTarget.constData(), W_OK) != 0)
         return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
 

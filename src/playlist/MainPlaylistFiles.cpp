@@ -86,6 +86,10 @@ void TForm1::BUTTON_INTERNETClick() {
     const QString file = PickOne(this, OpenDialog3());
     if (file.isEmpty()) return;
     const QString ext = ExtensionPart(file).toLower();
+    // A failed import may already have changed the playlist (a .vkpl that
+    // cannot be opened has emptied it, a bad duration keeps what came
+    // before): the box then shows the playlist as it is.
+    const QStringList before = PlaylistLocations;
     try {
         if (ext == QLatin1String(".vkpl")) {
             ImportVkpl(file);
@@ -93,10 +97,11 @@ void TForm1::BUTTON_INTERNETClick() {
             WebListFolder = QStringLiteral("TEST_DL");
             ImportGet(file);
         }
-    } catch (const BadIntegerError&) {
-        // A bad duration stops the import; the box shows what was taken.
-        CurrentIndex = 0;
-        RefreshPlaylistBox();
+    } catch (const AppError&) {
+        if (PlaylistLocations != before) {
+            CurrentIndex = 0;
+            RefreshPlaylistBox();
+        }
         throw;
     }
     CurrentIndex = 0;  // playback goes on

@@ -10,9 +10,14 @@
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -71,6 +76,68 @@ private:
     QString folder_;
     bool immutable_ = false;
     bool active_ = false;
+};
+
+// Things that sit at a path and are no regular file: open() fails on a
+// socket at once, blocks on a FIFO without a writer, and a device reads
+// without end. Each returns false where it cannot be made here (a device
+// needs root).
+enum class Special { Fifo, Socket, Device };
+
+inline const char* SpecialName(Special kind) {
+    switch (kind) {
+        case Special::Fifo: return "FIFO";
+        case Special::Socket: return "socket";
+        case Special::Device: return "device";
+    }
+    return "?";
+}
+
+inline bool MakeSpecial(const QString& path, Special kind) {
+    const QByteArray native = QFile::encodeName(path);
+    switch (kind) {
+        case Special::Fifo: return ::mkfifo(native.constData(), 0600) == 0;
+        case Special::Device: return ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;  // like /dev/zero
+        case Special::Socket: {
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            if (size_t(native.size()) >= sizeof addr.sun_path) return false;
+            std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+            if (fd >= 0) ::close(fd);  // the socket file stays
+            return ok;
+        }
+    }
+    return false;
+}
+
+// The kind of file at path (S_IFMT bits), 0 when there is none.
+inline unsigned FileType(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & S_IFMT;
+}
+
+// Sets (or, with a null value, removes) an environment variable of this
+// process, and of every player it starts, for the object's lifetime.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull()) qunsetenv(name);
+        else qputenv(name, value);
+    }
+    ~EnvOverride() {
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
+    }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
 };
 
 // The settings of a user who declined the association: no question at start.

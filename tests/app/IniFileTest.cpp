@@ -215,4 +215,51 @@ TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(ini.ReadInteger("player", "Volume", 0), 33);
 }
 
+// All values of a save go into the file in one replacement: on a disk
+// that takes the old file but not the new one nothing of the new values
+// reaches the file (key by key, the first few would, beside old ones).
+TEST_F(IniFileTest, ManyValuesAreWrittenInOneReplacement) {
+    const QByteArray old = "[player]\r\nVolume=33\r\nMute=0\r\n";
+    Put(old);
+    TIniFile ini(path());
+    std::vector<TIniFile::IniValue> values;
+    for (int i = 0; i < 12; ++i) values.push_back({"Player", QString("Key%1").arg(i), QString(8, QChar('a' + i))});
+    values.insert(values.begin(), {"player", "Volume", "99"});
+    bool written = true;
+    AppTest::OnAFullDisk(old.size() + 40, [&] { written = ini.WriteValues(values); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Get(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    values.push_back({"Player", "bad\nkey", "x"});  // left out, the rest is written
+    ASSERT_TRUE(ini.WriteValues(values));
+    EXPECT_EQ(ini.ReadInteger("player", "Volume", 0), 99);
+    EXPECT_EQ(ini.ReadString("player", "Key11", ""), QString(8, 'l'));
+    EXPECT_EQ(ini.ReadString("player", "Mute", ""), "0");
+    EXPECT_FALSE(Get().contains("bad"));
+}
+
+// A FIFO, a socket or a device where the file should be: reads give the
+// defaults at once (a FIFO would block in open(), a device never ends), the
+// file counts as unreadable, and a write leaves the thing as it is.
+TEST_F(IniFileTest, SomethingOtherThanAFileIsNeitherReadNorReplaced) {
+    for (AppTest::Special kind : {AppTest::Special::Fifo, AppTest::Special::Socket, AppTest::Special::Device}) {
+        SCOPED_TRACE(AppTest::SpecialName(kind));
+        QFile::remove(path());
+        if (!AppTest::MakeSpecial(path(), kind)) continue;  // a device needs root
+        const unsigned type = AppTest::FileType(path());
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadInteger("player", "Volume", 60), 60);
+        EXPECT_TRUE(ini.Unreadable());
+        EXPECT_FALSE(ini.WriteValues({{"player", "Volume", "1"}}));
+        EXPECT_FALSE(ini.WriteInteger("player", "Volume", 2));
+        EXPECT_EQ(AppTest::FileType(path()), type);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    }
+    QFile::remove(path());
+    EXPECT_FALSE(TIniFile(path()).Unreadable()) << "a missing file is no unreadable one";
+    Put("[player]\r\nVolume=5\r\n");
+    EXPECT_FALSE(TIniFile(path()).Unreadable());
+}
+
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <deque>
 #include <unistd.h>
 
 #include "AppTestSupport.h"
+#include "app/EventPump.h"
 #include "app/ProgramEntry.h"
 #include "app/Settings.h"
 #include "app/TForm1.h"
@@ -17,6 +19,7 @@
 #include "display/ImgRunString.h"
 #include "playlist/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlist/WebImport.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -402,6 +405,163 @@ TEST_F(Shell, QuitClosesOnceAndMinimiseIsPosted) {
     ASSERT_TRUE(QFile::remove(ConfigPath()));
     form->BUTTON_QUITClick();
     EXPECT_FALSE(QFile::exists(ConfigPath())) << "FormClose ran a second time";
+}
+
+// ---- a start-up that fails half-way ----
+
+const QByteArray kUsersConfig = "[player]\r\nnoregext=1\r\nVolume=33\r\nRepeat=1\r\nMute=1\r\nispl=0\r\n";
+
+// An unreadable restored playlist and an unreadable playlist among the
+// command-line paths: each error is shown, and the rest of the start-up runs
+// all the same: the settings are loaded, the other paths added, the first
+// of them plays, the caption is set. The close keeps the user's settings,
+// and the playlist that is a socket stays one.
+TEST_F(Shell, AStartThatFailsHalfWayShowsTheErrorsAndGoesOn) {
+    ASSERT_TRUE(WriteAll(ConfigPath(), kUsersConfig));
+    const QString restored = prog.Path() + "CurPlayList.M3U";
+    const QString bad = prog.Path() + "bad.m3u";
+    ASSERT_TRUE(AppTest::MakeSpecial(restored, AppTest::Special::Socket));
+    ASSERT_TRUE(AppTest::MakeSpecial(bad, AppTest::Special::Socket));
+    const QString a = TestSupport::Fixtures() + "audio/tone.mp3";
+    const QString b = TestSupport::Fixtures() + "audio/id3v2_all.mp3";
+    {
+        auto form = Start({a, bad, b});
+        std::vector<QString> errors;
+        for (const auto& m : shown)
+            if (m.icon == UiDialogs::Icon::Stop) errors.push_back(m.text);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_TRUE(errors[0].contains(restored)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[1].contains(bad)) << errors[1].toStdString();
+        EXPECT_EQ(form->windowTitle(), "Sonvara v1.0 beta");
+        EXPECT_EQ(form->VolumeLevel, 33);
+        EXPECT_TRUE(form->RepeatOn);
+        EXPECT_TRUE(form->MuteOn);
+        EXPECT_FALSE(form->ShowElapsed);
+        EXPECT_EQ(PlayListFunctions::PlaylistLocations, (QStringList{a, b}));
+        EXPECT_EQ(form->PLAY_LIST->count(), 2);
+        EXPECT_EQ(PlayListFunctions::CurrentIndex, 0);
+        EXPECT_NE(PlayerCore::CurrentStream, 0u);
+        form->close();
+    }
+    TIniFile ini(ConfigPath());
+    EXPECT_EQ(ini.ReadInteger("player", "Volume", -1), 33);
+    EXPECT_EQ(ini.ReadInteger("player", "Repeat", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("player", "Mute", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("player", "ispl", -1), 0);
+    EXPECT_EQ(AppTest::FileType(restored), unsigned(S_IFSOCK));
+}
+
+// The restored playlist's place holds a FIFO, a socket or a device: the
+// close does not put a regular file there (nor writes into it).
+TEST_F(Shell, APlaylistThatIsNoFileIsNotReplacedAtClose) {
+    ASSERT_TRUE(WriteAll(ConfigPath(), AppTest::kQuietConfig));
+    const QString restored = prog.Path() + "CurPlayList.M3U";
+    for (AppTest::Special kind : {AppTest::Special::Fifo, AppTest::Special::Socket, AppTest::Special::Device}) {
+        SCOPED_TRACE(AppTest::SpecialName(kind));
+        QFile::remove(restored);
+        if (!AppTest::MakeSpecial(restored, kind)) continue;  // a device needs root
+        const unsigned type = AppTest::FileType(restored);
+        // Shown without restoring: a FIFO would hold the reader.
+        TForm1 form({}, prog.Path());
+        PlayListFunctions::AddEntry(TestSupport::Fixtures() + "audio/tone.mp3");
+        form.FormClose();
+        EXPECT_EQ(AppTest::FileType(restored), type);
+        EXPECT_EQ(QDir(prog.Path()).entryList({"*CurPlayList*"}, QDir::AllEntries | QDir::System | QDir::Hidden).size(), 1);
+    }
+}
+
+// Settings that were never loaded are never saved: a close before the
+// window was shown, or with a Config.ini that cannot be read, leaves the
+// file as it is.
+TEST_F(Shell, SettingsThatWereNotLoadedAreNotSaved) {
+    ASSERT_TRUE(WriteAll(ConfigPath(), kUsersConfig));
+    {
+        TForm1 form({}, prog.Path());  // FormCreate only
+        form.VolumeLevel = 90;
+        form.close();
+    }
+    EXPECT_EQ(ReadAll(ConfigPath()), kUsersConfig);
+
+    if (::geteuid() == 0) return;  // root reads every file
+    ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::WriteOwner));
+    {
+        auto form = Start();
+        EXPECT_EQ(form->VolumeLevel, 60);
+        form->close();
+    }
+    ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(ReadAll(ConfigPath()), kUsersConfig);
+}
+
+// What saves killed half-way left beside the settings and the playlist is
+// removed when the player starts; a live writer's file stays.
+TEST_F(Shell, TemporariesOfKilledSavesAreRemovedAtStart) {
+    ASSERT_TRUE(WriteAll(ConfigPath(), AppTest::kQuietConfig));
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted(5000));
+    const QString goneId = QString::number(gone.processId());
+    ASSERT_TRUE(gone.waitForFinished(5000));
+    const QStringList dead = {prog.Path() + ".Config.ini.tmp-" + goneId, prog.Path() + ".CurPlayList.M3U.tmp-" + goneId};
+    const QString alive = prog.Path() + ".Config.ini.tmp-" + QString::number(::getppid());
+    for (const QString& f : dead + QStringList{alive}) ASSERT_TRUE(WriteAll(f, "half"));
+    TForm1 form({}, prog.Path());
+    for (const QString& f : dead) EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFile::exists(alive));
+    EXPECT_EQ(ReadAll(ConfigPath()), AppTest::kQuietConfig) << "nothing is saved at start";
+}
+
+// ---- quitting inside a long loop ----
+
+struct LoopEnded {};
+
+// A quit while a long loop runs saves, and the loop's next pump ends the
+// process: nothing runs on for a window that is gone.
+TEST_F(Shell, AQuitInsideALongLoopEndsTheProcessAtItsNextPump) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> loop;
+    } cases[] = {
+        {"a rebuild of the box",
+         [](TForm1&) {
+             for (int i = 0; i < 300000; ++i) PlayListFunctions::AddEntry(QString("/music/%1.mp3").arg(i));
+             PlayListFunctions::RefreshPlaylistBox();
+         }},
+        {"a web import",
+         [](TForm1&) {
+             QByteArray page;
+             for (int i = 0; i < 300000; ++i) page += "<div>line " + QByteArray::number(i) + "</div>\n";
+             PlayListFunctions::ImportVkplText(page);
+         }},
+    };
+    ASSERT_TRUE(WriteAll(ConfigPath(), kUsersConfig));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prog.Path() + "CurPlayList.M3U");
+        auto form = Start();
+        EndLongLoopsAfterClose(*form);
+        SetProcessEnder([](int) { throw LoopEnded{}; });
+        bool closedInLoop = false;
+        QMetaObject::invokeMethod(
+            form.get(),
+            [&] {
+                form->BUTTON_QUITClick();
+                closedInLoop = true;
+            },
+            Qt::QueuedConnection);
+        bool ended = false;
+        try {
+            c.loop(*form);
+        } catch (const LoopEnded&) {
+            ended = true;
+        }
+        EventPump::SetAfterPump(nullptr);
+        SetProcessEnder([this](int) { ++this->ended; });
+        EXPECT_TRUE(closedInLoop);
+        EXPECT_TRUE(ended) << "the loop ran to its end after the quit";
+        EXPECT_TRUE(QFile::exists(prog.Path() + "CurPlayList.M3U"));
+        EXPECT_EQ(TIniFile(ConfigPath()).ReadInteger("player", "Volume", -1), 33);
+    }
 }
 
 }  // namespace

@@ -114,6 +114,56 @@ TEST(Program, AnUnwritableFolderKeepsTheOldFilesAtClose) {
     EXPECT_EQ(QDir(inst.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // and the player
 }
 
+// A start whose restored playlist and one command-line playlist cannot be
+// read shows both errors and comes up all the same: a second start hands
+// its path over, and the close keeps the user's settings.
+TEST(Program, AfterAStartThatFailedHalfWayASecondStartStillHandsItsPathOver) {
+    Installation inst("[player]\r\nnoregext=1\r\nVolume=33\r\nRepeat=1\r\nMute=1\r\n");
+    ASSERT_TRUE(AppTest::MakeSpecial(inst.Folder() + "CurPlayList.M3U", AppTest::Special::Socket));
+    const QString bad = inst.Folder() + "bad.m3u";
+    ASSERT_TRUE(AppTest::MakeSpecial(bad, AppTest::Special::Socket));
+    auto first = inst.Start({bad, kTone}, "ok,ok");
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
+    auto second = inst.Start({kOther});
+    EXPECT_TRUE(EndsWithZero(*second, 15000));
+    Stop(*first);
+    ASSERT_TRUE(EndsWithZero(*first, 15000));
+    const QString errors = QString::fromUtf8(first->readAllStandardError());
+    EXPECT_EQ(errors.count("SONVARA_DIALOG caption=[SonvaraPlayer]"), 2) << errors.toStdString();
+    TIniFile ini(inst.Folder() + "Config.ini");
+    EXPECT_EQ(ini.ReadInteger("player", "Volume", -1), 33);
+    EXPECT_EQ(ini.ReadInteger("player", "Repeat", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("player", "Mute", -1), 1);
+    // The forwarded file, the second entry, played last.
+    EXPECT_EQ(ini.ReadInteger("player", "Playind", -1), 1);
+}
+
+// With no private runtime folder at all (the session's is not set and the
+// temp-folder fallback cannot be made) the lock lies beside the settings: a
+// second player on the same settings ends at once instead of running beside
+// the first and saving over its playlist at close.
+TEST(Program, WithoutAPrivateRuntimeFolderTwoPlayersNeverRunSideBySide) {
+    Installation inst;
+    const QString tmp = inst.Root() + "tmp/";
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(WriteAll(tmp + "sonvara-" + QString::number(::geteuid()), "not a folder"));
+    AppTest::EnvOverride noSession("XDG_RUNTIME_DIR", QByteArray());
+    AppTest::EnvOverride temp("TMPDIR", QFile::encodeName(tmp));
+    ASSERT_FALSE(SingleInstance::RuntimeFolderIsPrivate());
+
+    auto first = inst.Start({kTone});
+    const QString lock = inst.Folder() + ".esgfgjhk;kljihugjyfg.lock";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return QFile::exists(lock); }, 15000));
+    QThread::msleep(500);
+    auto second = inst.Start({kOther});
+    EXPECT_TRUE(EndsWithZero(*second, 10000)) << "the second player runs beside the first";
+    if (second->state() != QProcess::NotRunning) second->kill();
+    EXPECT_EQ(first->state(), QProcess::Running);
+    Stop(*first);
+    ASSERT_TRUE(EndsWithZero(*first, 15000));
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), QStringList{kTone});
+}
+
 // A close signal while a message box is open (a forwarded file that is not
 // there) still closes the window, saves, and ends the process.
 TEST(Program, ACloseSignalWithAMessageBoxOpenSavesAndEnds) {
@@ -256,6 +306,7 @@ TEST(SaveLoop, Child) {
     UiDialogs::SetResponder(r);
     SetProcessEnder([](int) {});
     TForm1 form({}, folder);
+    form.LoadSettings();  // only loaded settings are saved
     for (int i = 0;; ++i) {
         form.VolumeLevel = i % 2 ? 11 : 22;
         form.WebListFolder = QString(i % 2 ? 50 : 2000, 'w');  // files of very different sizes
@@ -289,6 +340,8 @@ TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
         EXPECT_TRUE(volume == 11 || volume == 22) << volume;
         const int web = ini.ReadString("player", "vkovn", "").size();
         EXPECT_TRUE(web == 50 || web == 2000) << web;
+        // One save's values, never a mix of two.
+        EXPECT_EQ(web, volume == 11 ? 50 : 2000) << volume;
         // At most the killed writer's own temporary file is left over...
         QStringList others = QDir(prog.Path()).entryList({"*Config.ini*"}, QDir::Files | QDir::Hidden);
         others.removeAll("Config.ini");

@@ -1,4 +1,6 @@
 // Web list import: the HTML page and the JSON answer, cut by their markers.
+#include <QLocalServer>
+
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
 #include "app/TForm1.h"
@@ -251,6 +253,22 @@ TEST_F(WebImportHandlerTest, BadDurationShowsWhatWasTakenThenTheMessage) {
     EXPECT_EQ(CurrentIndex, 0);
     EXPECT_EQ(form.PLAY_LIST->count(), 1);
     EXPECT_EQ(form.List_Count->text(), "[1/1]");
+}
+
+// A .vkpl that is there but cannot be opened: the import has emptied the
+// playlist, and the box says so too when the error shows.
+TEST_F(WebImportHandlerTest, AWebListThatCannotBeOpenedLeavesTheBoxInStepWithTheList) {
+    Fill({{"/a.mp3", "a"}, {"/b.mp3", "b"}});
+    CurrentIndex = 1;
+    form.PLAY_LIST->addItems({"a", "b"});
+    form.List_Count->setText("[2/2]");
+    const QString page = dir.filePath("songs.vkpl");
+    QLocalServer socket;  // a socket file: open() refuses it at once
+    ASSERT_TRUE(socket.listen(page));
+    Choose(page);
+    EXPECT_TRUE(CatchMessage([&] { form.BUTTON_INTERNETClick(); }).contains(page));
+    EXPECT_EQ(form.PLAY_LIST->count(), PlaylistLocations.size());
+    EXPECT_EQ(form.List_Count->text(), PlaylistLocations.isEmpty() ? "[0/0]" : QString("[1/%1]").arg(PlaylistLocations.size()));
 }
 
 TEST_F(WebImportHandlerTest, MissingJsonFileIsReportedAndChangesNothing) {
