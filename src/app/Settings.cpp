@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/WholeFile.h"
+
 namespace {
 
 // Values are read through a 2048-character buffer, as the profile functions
@@ -32,29 +34,10 @@ struct Line {
 // set when something is there that could not be read (missing is not).
 std::vector<Line> LoadLines(const QString& path, bool* unreadable = nullptr) {
     std::vector<Line> lines;
-    if (unreadable) *unreadable = false;
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (unreadable) *unreadable = errno != ENOENT;
-        return lines;
-    }
-    struct stat st {};
-    QByteArray all;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (ok) {
-        char buffer[65536];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        all.append(buffer, n);
-    }
-    ::close(fd);
-    if (!ok) {
-        if (unreadable) *unreadable = true;
-        return lines;
-    }
+    const WholeFile file = ReadWholeFile(path, kListFileLimit);
+    if (unreadable) *unreadable = !file.ok() && file.status != WholeFile::Status::Missing;
+    if (!file.ok()) return lines;
+    const QByteArray& all = file.bytes;
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype end = all.indexOf('\n', start);

@@ -15,6 +15,7 @@
 
 #include "app/AppError.h"
 #include "app/Settings.h"
+#include "app/WholeFile.h"
 
 namespace {
 
@@ -38,10 +39,9 @@ QString EscapeStringValue(const QString& text) { return QString(text).replace('\
 
 std::vector<QByteArray> ReadLines(const QString& path, bool* readable) {
     std::vector<QByteArray> lines;
-    QFile f(path);
-    *readable = f.open(QIODevice::ReadOnly);
-    if (!*readable) return lines;
-    const QByteArray all = f.readAll();
+    const WholeFile file = ReadWholeFile(path, kListFileLimit);
+    *readable = file.ok();
+    const QByteArray& all = file.bytes;
     if (all.isEmpty()) return lines;
     for (const QByteArray& l : all.split('\n')) lines.push_back(l);
     if (all.endsWith('\n')) lines.pop_back();  // the split leaves an empty last piece

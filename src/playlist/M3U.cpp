@@ -1,16 +1,10 @@
 // M3U playlist files: the reader takes any bytes, the writer replaces the old
 // file only once the new one is complete.
-#include <QFile>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "app/AppError.h"
 #include "app/Settings.h"
+#include "app/WholeFile.h"
 #include "audio/BassTags.h"
 #include "audio/PlayerCore.h"
 #include "playlist/Location.h"
@@ -122,20 +116,18 @@ void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
     }
 }
 
+std::optional<QByteArray> ReadListFile(const QString& path, Absent absent) {
+    WholeFile file = ReadWholeFile(path, kListFileLimit);
+    if (file.ok()) return std::move(file.bytes);
+    const bool missing = file.status == WholeFile::Status::Missing || file.status == WholeFile::Status::Folder;
+    if (missing && absent == Absent::Quiet) return std::nullopt;
+    throw AppError(QStringLiteral("Ошибка ввода/вывода: не удалось прочитать файл \"%1\" (%2)").arg(path, file.reason));
+}
+
 void ReadM3U(const QString& path, bool clear) {
     if (clear) ClearEntries();
-    // Only a file counts; a folder of that name is no playlist. The file is
-    // opened by its bytes, so an oddly named playlist is found too.
-    const QByteArray native = Location::ToBytes(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode)) return;
-    QFile file;
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    const QString reason = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        throw AppError(QStringLiteral("Ошибка ввода/вывода: не удалось прочитать файл \"%1\" (%2)")
-                           .arg(path, fd < 0 ? reason : file.errorString()));
-    ParseM3U(file.readAll(), path);
+    // Only a file counts; a folder of that name is no playlist.
+    if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ParseM3U(*bytes, path);
 }
 
 void WriteM3U(const QString& path) {

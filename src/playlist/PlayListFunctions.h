@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QListWidget;
 class QLabel;
@@ -42,7 +43,15 @@ bool IsEntry(int index);
 QString FitTitle(const QString& text, int width);
 void RefreshPlaylistBox();
 
-// M3U files.
+// The whole text of a playlist or web list file (up to 256 MB, a regular
+// file only). Nothing at the path, or a folder of that name, gives nothing
+// when absent is Quiet; every other failure throws AppError
+// "Ошибка ввода/вывода: не удалось прочитать файл "<path>" (<reason>)".
+enum class Absent { Quiet, Reported };
+std::optional<QByteArray> ReadListFile(const QString& path, Absent absent);
+
+// M3U files. A missing file reads as no entries; one that cannot be read
+// throws ReadListFile's error.
 void ReadM3U(const QString& path, bool clear);
 // Throws AppError when writing fails; the old file is then left as it was.
 void WriteM3U(const QString& path);

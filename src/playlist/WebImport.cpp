@@ -4,8 +4,6 @@
 // gives an empty piece.
 #include "playlist/WebImport.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringView>
 
@@ -110,21 +108,9 @@ void ImportVkplText(const QByteArray& bytes) {
     }
 }
 
-namespace {
-QByteArray ReadWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Ошибка ввода/вывода: не удалось открыть файл \"%1\" (%2)")
-                           .arg(path, file.errorString()));
-    return file.readAll();
-}
-}  // namespace
-
 void ImportVkpl(const QString& path) {
     ClearEntries();
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return;
-    ImportVkplText(ReadWholeFile(path));
+    if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ImportVkplText(*bytes);
 }
 
 // ---- JSON form ----
@@ -219,6 +205,6 @@ void ImportGetText(const QByteArray& bytes) {
     }
 }
 
-void ImportGet(const QString& path) { ImportGetText(ReadWholeFile(path)); }
+void ImportGet(const QString& path) { ImportGetText(*ReadListFile(path, Absent::Reported)); }
 
 }  // namespace PlayListFunctions

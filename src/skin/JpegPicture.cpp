@@ -1,15 +1,8 @@
 #include "skin/JpegPicture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -17,47 +10,29 @@
 #include <jpeglib.h>
 
 #include "app/AppError.h"
+#include "app/WholeFile.h"
+
+namespace {
+
+// A skin picture is window sized; anything above 64 M pixels is refused
+// (a JPEG header may claim up to 65500 by 65500).
+constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+// The largest file such a picture needs: 32 bits a pixel uncompressed, with
+// room for a bitmap's header and palette.
+constexpr qint64 kPictureFileLimit = qint64(kMaxPixels) * 4 + 1024 * 1024;
+
+}  // namespace
 
 QByteArray ReadSkinFile(const QString& path) {
-    const auto fail = [&](int err) {
-        return AppError(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(path, QString::fromLocal8Bit(std::strerror(err))));
-    };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fail(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw fail(err);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw fail(EISDIR);
-    }
-    QByteArray data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw fail(err);
-        }
-        data.append(buffer, got);
-    }
-    ::close(fd);
-    return data;
+    WholeFile file = ReadWholeFile(path, kPictureFileLimit);
+    if (!file.ok()) throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.reason));
+    return std::move(file.bytes);
 }
 
 namespace {
 
 // libjpeg's default error exit ends the process; ours jumps back into
 // DecodeJpeg, which turns the message code into an AppError.
-constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
-
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf back;
@@ -131,8 +106,7 @@ void Decode(Decoder* d, const QByteArray* data) {
     jpeg_start_decompress(&d->cinfo);
     const JDIMENSION width = d->cinfo.output_width;
     const JDIMENSION height = d->cinfo.output_height;
-    // A header may claim up to 65500 by 65500 pixels; a skin picture is window
-    // sized, so anything above 64 M pixels is refused instead of exhausting memory.
+    // Refused before anything that size is allocated.
     if (std::uint64_t(width) * height > kMaxPixels) {
         d->code = JERR_OUT_OF_MEMORY;
         return;
@@ -167,10 +141,11 @@ QImage DecodeJpeg(const QByteArray& data) {
 
 QImage LoadSkinPicture(const QString& path) { return DecodeJpeg(ReadSkinFile(path)); }
 
-QImage LoadSkinBitmap(const QString& path) {
-    const QByteArray data = ReadSkinFile(path);
+QImage DecodeSkinBitmap(const QByteArray& data) {
     QImage image;
     if (!image.loadFromData(data, "BMP") || image.isNull())
         throw AppError(QStringLiteral("Bitmap image is not valid"));
     return image.convertToFormat(QImage::Format_RGB32);
 }
+
+QImage LoadSkinBitmap(const QString& path) { return DecodeSkinBitmap(ReadSkinFile(path)); }
