@@ -53,8 +53,8 @@ void SetBounds(QWidget* w, const QStringList& f, int first, int leftOffset = 0) 
     const std::int64_t left = std::int64_t(Number(f[first])) + leftOffset;
     w->move(int(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX)), w->y());
     w->move(w->x(), Number(f[first + 1]));
-    w->resize(Number(f[first + 2]), w->height());
-    w->resize(w->width(), Number(f[first + 3]));
+    w->resize(SkinFields::Size(f[first + 2]), w->height());
+    w->resize(w->width(), SkinFields::Size(f[first + 3]));
 }
 
 // A label's or the title line's font fields: name, size in points, colour,
@@ -115,7 +115,11 @@ int TForm1::LoadSkin() {
     };
 
     // 3, 4: the mask and the three whole-window pictures.
-    SkinMask = LoadSkinBitmap(SkinFolder + read("SCREEN", "Mask"));
+    // The mask's size is the window's: held to the same bound as a size field.
+    const QImage mask = LoadSkinBitmap(SkinFolder + read("SCREEN", "Mask"));
+    SkinFields::Size(QString::number(mask.width()));
+    SkinFields::Size(QString::number(mask.height()));
+    SkinMask = mask;
     SkinMain = LoadSkinPicture(SkinFolder + read("SCREEN", "Main"));
     SkinOver = LoadSkinPicture(SkinFolder + read("SCREEN", "Over"));
     SkinDown = LoadSkinPicture(SkinFolder + read("SCREEN", "Down"));
@@ -197,8 +201,8 @@ int TForm1::LoadSkin() {
     // 14: the collapsed size.
     {
         const QStringList f = fields("PLAYLISTPANEL", 1);
-        const std::int32_t w = Number(f[0]);
-        const std::int32_t h = Number(f[1]);
+        const std::int32_t w = SkinFields::Size(f[0]);
+        const std::int32_t h = SkinFields::Size(f[1]);
         const QSize collapsed = SkinFields::CollapsedSize(w, h, SkinWidth, SkinHeight);
         CollapsedWidth = collapsed.width();
         CollapsedHeight = collapsed.height();

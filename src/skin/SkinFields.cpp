@@ -67,10 +67,19 @@ bool TryNumber(const QString& text, std::int32_t& value) {
     return true;
 }
 
+namespace {
+AppError BadValue(const QString& text) { return AppError(QStringLiteral("'%1' is not a valid integer value").arg(text)); }
+}  // namespace
+
 std::int32_t Number(const QString& text) {
     std::int32_t value = 0;
-    if (!TryNumber(text, value))
-        throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!TryNumber(text, value)) throw BadValue(text);
+    return value;
+}
+
+std::int32_t Size(const QString& text) {
+    const std::int32_t value = Number(text);
+    if (value > kMaxSize) throw BadValue(text);
     return value;
 }
 

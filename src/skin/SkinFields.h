@@ -21,6 +21,14 @@ bool TryNumber(const QString& text, std::int32_t& value);
 // As TryNumber, but throws AppError "'<text>' is not a valid integer value".
 std::int32_t Number(const QString& text);
 
+// The largest width or height of the window or of a component: a skin's
+// sizes turn straight into pictures of that size, so anything larger is
+// refused rather than allowed to take gigabytes.
+inline constexpr std::int32_t kMaxSize = 8192;
+// A width or height field: a number as Number, at most kMaxSize; a larger
+// one throws Number's error for a bad value.
+std::int32_t Size(const QString& text);
+
 // A colour field 0x00BBGGRR: red in the low byte.
 QColor Colour(std::int32_t value);
 

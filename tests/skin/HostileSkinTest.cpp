@@ -8,6 +8,7 @@
 #include "SkinFormFixture.h"
 #include "app/Settings.h"
 #include "skin/JpegPicture.h"
+#include "skin/SkinFields.h"
 
 using namespace SkinTest;
 using HostileFiles::Kind;
@@ -92,5 +93,69 @@ TEST(HostileSkin, SavedSkinWithAnEndlessPictureGivesWayToTheDefaultSkinAtStart) 
         UiDialogs::ClearResponder();
         EXPECT_TRUE(messages.contains("Cannot open file \"" + folder + "zero\". Not a regular file"))
             << messages.join(" | ").toStdString();
+    }
+}
+
+TEST(SkinFields, SizeFieldsAreAtMost8192) {
+    const struct {
+        const char* text;
+        std::int32_t value;  // -1: refused
+    } cases[] = {
+        {"0", 0}, {"8192", 8192}, {"$2000", 8192}, {" 16", 16}, {"-3", -3},
+        {"8193", -1}, {"$2001", -1}, {"0x7FFFFFFF", -1}, {"20000", -1}, {"abc", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        try {
+            EXPECT_EQ(SkinFields::Size(text), c.value);
+        } catch (const AppError& e) {
+            EXPECT_EQ(c.value, -1);
+            EXPECT_EQ(e.text().toStdString(), ("'" + text + "' is not a valid integer value").toStdString());
+        }
+    }
+}
+
+TEST_F(SkinForm, ComponentsAndWindowsLargerThan8192AreRefused) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* bad;  // the field the error names; nullptr: loads
+    } cases[] = {
+        {"BUTTONINFO", "1", "BUTTON_PLAY,10,10,20000,16,x", "20000"},
+        {"BUTTONINFO", "1", "BUTTON_PLAY,10,10,20,$2001,x", "$2001"},
+        {"BUTTONINFO", "1", "BUTTON_PLAY,10,10,8192,16,x", nullptr},
+        {"BUTTONINFO", "1", "BUTTON_PLAY,10,10,16,$2000,x", nullptr},
+        {"TRACKBARINFO", "1", "TRACKBAR_SONG,thumb.jpg,thumbdrag.jpg,20,40,9000,8", "9000"},
+        {"PROGRESSINFO", "1", "PROGRESS_VOLUME,volume,250,40,49,8193", "8193"},
+        {"PLAYLISTBOX", "1", "PLAY_LIST,20,150,300,65536", "65536"},
+        {"DISPLAYBOX", "1", "Curent_Time,10,60,100000,12,Sans,8,65280,-1,x", "100000"},
+        {"DISPLAYBOX", "11", "Info_Box,20,80,300,8200,Sans,9,16777215,-1", "8200"},
+        {"DISPLAYBOX", "12", "VIS_BOX,20,100,0x7FFFFFFF,30", "0x7FFFFFFF"},
+        {"PLAYLISTPANEL", "1", "10000,0", "10000"},
+        {"PLAYLISTPANEL", "1", "0,8193", "8193"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        SkinBuilder b;
+        b.Set(c.section, c.key, c.value);
+        const QString error = Load(MakeSkin(QString(c.section) + c.key + (c.bad ? c.bad : "ok"), b));
+        EXPECT_EQ(error.toStdString(), c.bad ? "'" + std::string(c.bad) + "' is not a valid integer value" : "");
+    }
+
+    // The mask gives the window's size: a wider one is refused before it
+    // replaces the current mask.
+    ASSERT_EQ(Load(MakeSkin("small")), "");
+    for (const QSize size : {QSize(8193, 4), QSize(4, 8200)}) {
+        SkinBuilder b;
+        b.width = size.width();
+        b.height = size.height();
+        b.border = 1;
+        const QString error = Load(MakeSkin(QStringLiteral("mask%1x%2").arg(size.width()).arg(size.height()), b));
+        const int bad = std::max(size.width(), size.height());
+        EXPECT_EQ(error.toStdString(), "'" + std::to_string(bad) + "' is not a valid integer value");
+        EXPECT_EQ(form->SkinMask.size(), QSize(400, 300));
+        EXPECT_EQ(form->size(), QSize(400, 300));
     }
 }
