@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 #include "app/AppError.h"
 #include "app/ProgramEntry.h"
@@ -82,15 +83,25 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
     DragArmed = false;
-    // A step that fails shows its error and start-up goes on: the settings,
-    // the other paths and above all the caption (without which no second
-    // start can hand its paths over) must not hang on one unreadable file.
-    Guarded(this, [&] { ReadM3U(ProgramFolder + "CurPlayList.M3U", true); });
-    Guarded(this, [&] { LoadSettings(); });
+    // A step that fails does not stop the start-up: the settings, the other
+    // paths and above all the caption (without which no second start can
+    // hand its paths over) must not hang on one unreadable file. The errors
+    // are shown once the window is up and answers second starts, so that a
+    // box left open does not hold them either.
+    std::vector<AppError> errors;
+    auto step = [&errors](auto&& body) {
+        try {
+            body();
+        } catch (const AppError& e) {
+            errors.push_back(e);
+        }
+    };
+    step([&] { ReadM3U(ProgramFolder + "CurPlayList.M3U", true); });
+    step([&] { LoadSettings(); });
 
     const qsizetype oldCount = PlaylistLocations.size();
-    for (const QString& path : CommandLine) Guarded(this, [&] { AddPath(path); });
-    Guarded(this, [&] {
+    for (const QString& path : CommandLine) step([&] { AddPath(path); });
+    step([&] {
         RefreshPlaylistBox();
         if (PlaylistLocations.size() != oldCount) {
             // The first entry the command line added plays.
@@ -108,11 +119,15 @@ void TForm1::FormShow() {
         } else {
             // RefreshPlaylistBox selected the restored entry; it resumes at
             // the saved percentage (1 % steps of the track).
-            Guarded(this, [&] {
+            step([&] {
                 PLAY_LISTDblClick();
                 PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
             });
         }
+    }
+    for (const AppError& e : errors) {
+        if (closed_) break;  // closed from an earlier box: the rest would keep the process alive
+        ShowHandlerError(this, e);
     }
 }
 

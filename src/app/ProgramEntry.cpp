@@ -48,9 +48,10 @@ void InstallCloseSignals() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
-// What a close signal does: until the main window is shown nothing has been
-// restored, so the process ends at once with nothing saved (also while a
-// start-up message box is open); from then on the window closes.
+// What a close signal does: until the main window has its caption the
+// start-up has not restored everything, so the process ends at once with
+// nothing saved (also while the start-up question is open); from then on
+// the window closes.
 std::function<void()> g_onCloseSignal;
 
 void WatchCloseSignals(QObject* owner) {
@@ -163,14 +164,13 @@ int RunProgram(int argc, char** argv) {
 
         SingleInstance::Server server([&form](const QString& path) { Guarded(&form, [&] { form.WMCopyData(path); }); },
                                       [&form] { BringWindowForward(&form); });
-        // The first instance answers only once its main window has its caption.
+        // The first instance answers only once its main window has its
+        // caption; from then on the playlist and the settings are restored,
+        // and a close signal closes the window (and saves), also while a
+        // start-up error is still shown.
         QObject::connect(&form, &QWidget::windowTitleChanged, &server, [&] {
-            if (form.CaptionSet()) server.Listen();
-        });
-
-        // The loop shows the main window.
-        QTimer::singleShot(0, &form, [&form] {
-            form.show();
+            if (!form.CaptionSet()) return;
+            server.Listen();
             g_onCloseSignal = [&form] {
                 form.BUTTON_QUITClick();
                 // A message box that is still open would keep the process
@@ -178,6 +178,9 @@ int RunProgram(int argc, char** argv) {
                 QCoreApplication::quit();
             };
         });
+
+        // The loop shows the main window.
+        QTimer::singleShot(0, &form, [&form] { form.show(); });
         EndLongLoopsAfterClose(form);
         app.exec();
         EventPump::SetAfterPump(nullptr);

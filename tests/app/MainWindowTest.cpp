@@ -2,6 +2,7 @@
 // run in this process on a temporary program folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -412,11 +413,21 @@ TEST_F(Shell, QuitClosesOnceAndMinimiseIsPosted) {
 const QByteArray kUsersConfig = "[player]\r\nnoregext=1\r\nVolume=33\r\nRepeat=1\r\nMute=1\r\nispl=0\r\n";
 
 // An unreadable restored playlist and an unreadable playlist among the
-// command-line paths: each error is shown, and the rest of the start-up runs
-// all the same: the settings are loaded, the other paths added, the first
-// of them plays, the caption is set. The close keeps the user's settings,
-// and the playlist that is a socket stays one.
+// command-line paths: the rest of the start-up runs all the same (the
+// settings are loaded, the other paths added, the first of them plays, the
+// caption is set) and each error is shown once the window has its caption.
+// The close keeps the user's settings, and the playlist that is a socket
+// stays one.
 TEST_F(Shell, AStartThatFailsHalfWayShowsTheErrorsAndGoesOn) {
+    QStringList captionsAtErrors;
+    UiDialogs::Responder r;
+    r.message = [&](const UiDialogs::Message& m) {
+        shown.push_back(m);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "Form1" && m.icon == UiDialogs::Icon::Stop) captionsAtErrors << w->windowTitle();
+        return Result::Ok;
+    };
+    UiDialogs::SetResponder(r);
     ASSERT_TRUE(WriteAll(ConfigPath(), kUsersConfig));
     const QString restored = prog.Path() + "CurPlayList.M3U";
     const QString bad = prog.Path() + "bad.m3u";
@@ -432,6 +443,7 @@ TEST_F(Shell, AStartThatFailsHalfWayShowsTheErrorsAndGoesOn) {
         ASSERT_EQ(errors.size(), 2u);
         EXPECT_TRUE(errors[0].contains(restored)) << errors[0].toStdString();
         EXPECT_TRUE(errors[1].contains(bad)) << errors[1].toStdString();
+        EXPECT_EQ(captionsAtErrors, QStringList(2, "Sonvara v1.0 beta"));
         EXPECT_EQ(form->windowTitle(), "Sonvara v1.0 beta");
         EXPECT_EQ(form->VolumeLevel, 33);
         EXPECT_TRUE(form->RepeatOn);

@@ -115,27 +115,33 @@ TEST(Program, AnUnwritableFolderKeepsTheOldFilesAtClose) {
 }
 
 // A start whose restored playlist and one command-line playlist cannot be
-// read shows both errors and comes up all the same: a second start hands
-// its path over, and the close keeps the user's settings.
+// read comes up all the same: a second start hands its path over (also
+// while the error box is still open), and the close keeps the user's
+// settings.
 TEST(Program, AfterAStartThatFailedHalfWayASecondStartStillHandsItsPathOver) {
-    Installation inst("[player]\r\nnoregext=1\r\nVolume=33\r\nRepeat=1\r\nMute=1\r\n");
-    ASSERT_TRUE(AppTest::MakeSpecial(inst.Folder() + "CurPlayList.M3U", AppTest::Special::Socket));
-    const QString bad = inst.Folder() + "bad.m3u";
-    ASSERT_TRUE(AppTest::MakeSpecial(bad, AppTest::Special::Socket));
-    auto first = inst.Start({bad, kTone}, "ok,ok");
-    ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
-    auto second = inst.Start({kOther});
-    EXPECT_TRUE(EndsWithZero(*second, 15000));
-    Stop(*first);
-    ASSERT_TRUE(EndsWithZero(*first, 15000));
-    const QString errors = QString::fromUtf8(first->readAllStandardError());
-    EXPECT_EQ(errors.count("SONVARA_DIALOG caption=[SonvaraPlayer]"), 2) << errors.toStdString();
-    TIniFile ini(inst.Folder() + "Config.ini");
-    EXPECT_EQ(ini.ReadInteger("player", "Volume", -1), 33);
-    EXPECT_EQ(ini.ReadInteger("player", "Repeat", -1), 1);
-    EXPECT_EQ(ini.ReadInteger("player", "Mute", -1), 1);
-    // The forwarded file, the second entry, played last.
-    EXPECT_EQ(ini.ReadInteger("player", "Playind", -1), 1);
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "errors answered" : "an error box left open");
+        Installation inst("[player]\r\nnoregext=1\r\nVolume=33\r\nRepeat=1\r\nMute=1\r\n");
+        ASSERT_TRUE(AppTest::MakeSpecial(inst.Folder() + "CurPlayList.M3U", AppTest::Special::Socket));
+        const QString bad = inst.Folder() + "bad.m3u";
+        ASSERT_TRUE(AppTest::MakeSpecial(bad, AppTest::Special::Socket));
+        auto first = inst.Start({bad, kTone}, "ok,ok", QString(), answered);
+        ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
+        auto second = inst.Start({kOther});
+        EXPECT_TRUE(EndsWithZero(*second, 15000));
+        Stop(*first);
+        ASSERT_TRUE(EndsWithZero(*first, 15000));
+        if (answered) {
+            const QString errors = QString::fromUtf8(first->readAllStandardError());
+            EXPECT_EQ(errors.count("SONVARA_DIALOG caption=[SonvaraPlayer]"), 2) << errors.toStdString();
+        }
+        TIniFile ini(inst.Folder() + "Config.ini");
+        EXPECT_EQ(ini.ReadInteger("player", "Volume", -1), 33);
+        EXPECT_EQ(ini.ReadInteger("player", "Repeat", -1), 1);
+        EXPECT_EQ(ini.ReadInteger("player", "Mute", -1), 1);
+        // The forwarded file, the second entry, played last.
+        EXPECT_EQ(ini.ReadInteger("player", "Playind", -1), 1);
+    }
 }
 
 // With no private runtime folder at all (the session's is not set and the
