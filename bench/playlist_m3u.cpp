@@ -1,8 +1,7 @@
 // Reading and writing M3U playlists of 100,000 entries.
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include "CoreBenchMain.h"
 
 #include "playlist/PlayListFunctions.h"
 
@@ -43,11 +42,3 @@ void BM_WriteM3U(benchmark::State& state) {
 BENCHMARK(BM_WriteM3U)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

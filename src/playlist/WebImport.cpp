@@ -27,12 +27,6 @@ QStringView Copy(QStringView s, qsizetype index, qsizetype count) {
 // s without its first count characters.
 QStringView DropFirst(QStringView s, qsizetype count) { return s.sliced(qMin(qMax<qsizetype>(count, 0), s.size())); }
 
-// The text between the first open and the first close marker of s.
-QStringView Between(QStringView s, QStringView open, QStringView close) {
-    const qsizetype a = Pos(open, s);
-    return Copy(s, a + open.size(), Pos(close, s) - a - open.size());
-}
-
 void Append(const QString& location, const QString& title) {
     PlaylistLocations.append(location);
     PlaylistTitles.append(title);
@@ -42,41 +36,84 @@ void Append(const QString& location, const QString& title) {
 
 // ---- HTML form ----
 
+namespace {
+
+// Every search of a chunk looks for a marker's first occurrence in what is
+// left of the chunk, and what is left only ever loses text at its front. So
+// each marker's last answer stays good until the front passes it, and each
+// stretch of the chunk is searched for each marker at most once: a page costs
+// linear time however many entries lack a marker and look far ahead for it.
+class MarkerFinder {
+public:
+    MarkerFinder(QStringView text, QStringView marker) : text_(text), marker_(marker) {}
+
+    // One-based position of the marker's first occurrence in the length
+    // characters of the text from index from on, 0 if none, as Pos gives
+    // for that piece. from never decreases from one call to the next.
+    qsizetype Pos(qsizetype from, qsizetype length) {
+        if (at_ == kUnsearched || (at_ >= 0 && at_ < from)) at_ = text_.indexOf(marker_, from);
+        return at_ < 0 || at_ + marker_.size() > from + length ? 0 : at_ - from + 1;
+    }
+
+private:
+    static constexpr qsizetype kUnsearched = -2;
+    QStringView text_;
+    QStringView marker_;
+    qsizetype at_ = kUnsearched;  // first occurrence at or after the last from; -1: none
+};
+
+}  // namespace
+
 void ParseVkplChunk(const QString& chunk) {
-    static constexpr QStringView kEntry = u"playAudioNew(";
-    static constexpr QStringView kAddress = u"http://";
-    static constexpr QStringView kPerformer = u" Audio.selectPerformer(event,";
     static constexpr QStringView kTitle = u"<span class=\"title\">";
-    static constexpr QStringView kLyrics = u"Audio.showLyrics(";
-    QStringView s(chunk);
+    static constexpr QStringView kLinkText = u";\">";
+    const QStringView text(chunk);
+    MarkerFinder entry(text, u"playAudioNew("), address(text, u"http://"), comma(text, u","),
+        performer(text, u" Audio.selectPerformer(event,"), quote(text, u"'"), quoteEnd(text, u"')"),
+        title(text, kTitle), titleEnd(text, u"</span>"), lyrics(text, u"Audio.showLyrics("), linkText(text, kLinkText),
+        linkEnd(text, u"</a>");
+    // s, what is left of the chunk, is text from index `front` on.
+    qsizetype front = 0;
+    const auto s = [&] { return text.sliced(front); };
+    const auto pos = [&](MarkerFinder& marker) { return marker.Pos(front, text.size() - front); };
+    const auto drop = [&](qsizetype count) { front += qMin(qMax<qsizetype>(count, 0), text.size() - front); };
     for (;;) {
-        const qsizetype entry = Pos(kEntry, s);
-        if (entry == 0) return;
+        const qsizetype e = pos(entry);
+        if (e == 0) return;
         // Dropping the marker's first character keeps it from being found again.
-        s = DropFirst(s, entry);
-        const qsizetype q = Pos(kAddress, s);
+        drop(e);
+        const qsizetype q = pos(address);
         if (q > 0) {
-            const qsizetype comma = Pos(u",", s);
-            const QString address = comma < q ? QString() : Copy(s, q, comma - q).toString();
-            s = DropFirst(s, q);
-            QString performer;
+            const qsizetype c = pos(comma);
+            const QString location = c < q ? QString() : Copy(s(), q, c - q).toString();
+            drop(q);
+            QString name;
             bool performerFound = false;
-            if (const qsizetype p = Pos(kPerformer, s); p > 0) {
-                s = DropFirst(s, p);
-                performer = Between(s, u"'", u"')").toString();
+            if (const qsizetype p = pos(performer); p > 0) {
+                drop(p);
+                const qsizetype open = pos(quote);
+                name = Copy(s(), open + 1, pos(quoteEnd) - open - 1).toString();
                 performerFound = true;
             }
-            const qsizetype t = Pos(kTitle, s);
+            const qsizetype t = pos(title);
             if (t > 0 && performerFound) {
-                QStringView song = Copy(s, t + kTitle.size(), Pos(u"</span>", s) - (t + kTitle.size()));
-                if (Pos(kLyrics, song) > 0) song = Between(song, u";\">", u"</a>");
+                QStringView song = Copy(s(), t + kTitle.size(), pos(titleEnd) - (t + kTitle.size()));
+                if (!song.isEmpty()) {
+                    // The song name is searched in itself, from its own start.
+                    const qsizetype songFront = front + t - 1 + kTitle.size();
+                    if (lyrics.Pos(songFront, song.size()) > 0) {
+                        const qsizetype open = linkText.Pos(songFront, song.size());
+                        song = Copy(song, open + kLinkText.size(),
+                                    linkEnd.Pos(songFront, song.size()) - open - kLinkText.size());
+                    }
+                }
                 // The address is taken only together with its title, so both
                 // lists stay paired; an entry without a title is dropped.
-                Append(address, performer + QStringLiteral("- ") + song.toString());
-                s = DropFirst(s, t);
+                Append(location, name + QStringLiteral("- ") + song.toString());
+                drop(t);
             }
         }
-        if (Pos(kEntry, s) == 0) return;
+        if (pos(entry) == 0) return;
         ProcessPendingMessages();
     }
 }

@@ -162,6 +162,18 @@ TEST_F(PlaylistModelTest, HtmlChunksAreCutByTheirMarkers) {
          {""}, {"Q- S"}},
         {"no title marker: nothing",
          QString(R"~(playAudioNew('8') http://h/8.mp3, Audio.selectPerformer(event, 'Q'))~") + lyrics.arg(8), {}, {}},
+        // A marker an entry lacks is looked for further on, in the entries after it.
+        {"no performer call: the next entry's is taken",
+         QString(R"~(playAudioNew('1') http://h/1.mp3, <span class="title">A</span>)~") + entry.arg("2", "B") + lyrics.arg(2),
+         {"http://h/1.mp3"}, {"P2- B"}},
+        {"no title marker: the next entry's is taken",
+         entry.arg("3", "C").replace("<span class=\"title\">", "<b>") + entry.arg("4", "D") + lyrics.arg(4),
+         {"http://h/3.mp3"}, {"P3- "}},
+        {"no http address: the next entry's, after the comma",
+         QString(R"~(playAudioNew('5') https://h/5.mp3, )~") + entry.arg("6", "E") + lyrics.arg(6), {""}, {"P6- E"}},
+        {"no end of the song name: the next entry's",
+         entry.arg("7", "F").replace("</span>", "") + entry.arg("8", lyrics.arg(8)),
+         {"http://h/7.mp3", "http://h/8.mp3"}, {"P7- ", "P8- Lyric 8"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
