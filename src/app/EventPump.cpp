@@ -54,6 +54,7 @@ void ProcessPendingMessages() {
     const auto now = Clock::now();
     if (now < g_next) return;
     WatchDispatcher();
+    CloseWait();  // running now: a wait not yet closed by awake is over
     const Clock::duration waitedBefore = g_waiting.total;
     QCoreApplication::processEvents();
     CloseWait();

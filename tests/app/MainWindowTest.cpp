@@ -539,6 +539,13 @@ TEST_F(Shell, AQuitInsideALongLoopEndsTheProcessAtItsNextPump) {
              for (int i = 0; i < 300000; ++i) PlayListFunctions::AddEntry(QString("/music/%1.mp3").arg(i));
              PlayListFunctions::RefreshPlaylistBox();
          }},
+        {"a folder scan",
+         [this](TForm1&) {
+             const QString folder = prog.Root() + "music/";
+             QDir().mkpath(folder);
+             for (int i = 0; i < 3000; ++i) ASSERT_TRUE(WriteAll(folder + QString("%1.mp3").arg(i), QByteArray()));
+             PlayListFunctions::ScanFolder(folder);
+         }},
         {"a web import",
          [](TForm1&) {
              QByteArray page;
