@@ -6,6 +6,8 @@
 
 #include <dirent.h>
 
+#include "app/WholeFile.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 QStringList FontFiles;
@@ -17,12 +19,12 @@ QList<int> g_fontIds;
 
 void ScanFontFiles(const QString& folder) {
     // opendir/readdir rather than QDir: the list keeps the file system's order.
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(Location::ToBytes(folder).constData());
     if (!dir) return;  // a folder that cannot be read contributes nothing
     while (const dirent* entry = ::readdir(dir)) {
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
-        const QString path = folder + QFile::decodeName(raw);
+        const QString path = folder + Location::FromBytes(QByteArray(raw));
         if (PlayListFunctions::ExtensionPart(path).toLower() == QLatin1String(".ttf")) {
             FontFiles.append(path);
             continue;
@@ -34,7 +36,10 @@ void ScanFontFiles(const QString& folder) {
 
 void RegisterFonts() {
     for (const QString& path : FontFiles) {
-        const int id = QFontDatabase::addApplicationFont(path);
+        // Read by its bytes: Qt could not open a font whose path is not UTF-8.
+        const WholeFile file = ReadWholeFile(path, kListFileLimit);
+        if (!file.ok()) continue;
+        const int id = QFontDatabase::addApplicationFontFromData(file.bytes);
         if (id >= 0) g_fontIds.append(id);
     }
 }

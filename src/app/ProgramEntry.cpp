@@ -153,7 +153,7 @@ int RunProgram(int argc, char** argv) {
     WatchCloseSignals(&app);
     InstallScriptedAnswers();
 
-    const QString programFolder = QCoreApplication::applicationDirPath() + '/';
+    const QString programFolder = Location::ExecutableFolder();
     FontFiles.clear();
     ScanFontFiles(programFolder);
     RegisterFonts();

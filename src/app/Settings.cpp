@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/WholeFile.h"
+#include "playlist/Location.h"
 
 namespace {
 
@@ -71,7 +73,8 @@ std::optional<KeyValue> KeyValueOf(const QByteArray& raw) {
     if (t.isEmpty() || t.startsWith(';') || t.startsWith('[')) return std::nullopt;
     const qsizetype eq = t.indexOf('=');
     if (eq <= 0) return std::nullopt;
-    KeyValue kv{QString::fromUtf8(t.left(eq)).trimmed(), QString::fromUtf8(t.mid(eq + 1)).trimmed()};
+    // A value keeps its bytes (a skin folder whose name is not UTF-8).
+    KeyValue kv{QString::fromUtf8(t.left(eq)).trimmed(), Location::FromBytes(t.mid(eq + 1)).trimmed()};
     if (kv.key.isEmpty()) return std::nullopt;
     // A value wrapped in one pair of matching quotes is read without them.
     if (kv.value.size() >= 2) {
@@ -166,7 +169,7 @@ namespace {
 // Puts one value into the lines, as a profile-file write would.
 void ApplyValue(std::vector<Line>& lines, const QString& section, const QString& key, const QString& value) {
     const QByteArray trimmedKey = key.trimmed().toUtf8();
-    const QByteArray v = value.toUtf8();
+    const QByteArray v = Location::ToBytes(value);
     if (const auto range = FindSection(lines, section)) {
         if (const auto at = FindKey(lines, *range, key)) {
             // The key keeps the spelling it already has in the file.
@@ -228,18 +231,37 @@ QString TempPrefix(const QString& fileName) { return '.' + fileName + ".tmp-"; }
 // run have left (killed in the middle of a write).
 void RemoveLeftTemporaries(const QString& folder, const QString& fileName) {
     const QString prefix = TempPrefix(fileName);
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(Location::ToBytes(folder).constData());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
-        const QString name = QFile::decodeName(e->d_name);
+        const QString name = Location::FromBytes(QByteArray(e->d_name));
         if (!name.startsWith(prefix)) continue;
         bool ok = false;
         const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
         if (!ok || pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still run
-        ::unlink(QFile::encodeName(folder + '/' + name).constData());
+        ::unlink(Location::ToBytes(folder + '/' + name).constData());
     }
     ::closedir(dir);
+}
+
+// The absolute path a symbolic link at path points to; empty when path is
+// no link.
+QString LinkTarget(const QString& path) {
+    const QByteArray native = Location::ToBytes(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return QString();
+    if (char* real = ::realpath(native.constData(), nullptr)) {
+        const QString resolved = Location::FromBytes(QByteArray(real));
+        std::free(real);
+        return resolved;
+    }
+    // A dangling link: its own text, taken from the link's folder.
+    std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
+    const ssize_t n = ::readlink(native.constData(), buffer.data(), buffer.size());
+    if (n <= 0) return QString();
+    const QString text = Location::FromBytes(QByteArray(buffer.data(), n));
+    return text.startsWith('/') ? text : path.left(path.lastIndexOf('/') + 1) + text;
 }
 
 bool Fail(QString* error, const QString& reason) {
@@ -257,12 +279,13 @@ void RemoveLeftTemporariesOf(const QString& path) {
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error, bool* notCreated) {
     if (notCreated) *notCreated = true;
     // A link is followed: the file it points to gets the new contents.
+    // Names go by their bytes: the program folder's name need not be UTF-8.
     QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.symLinkTarget().isEmpty()) target = info.symLinkTarget();
+    const QString linkTarget = LinkTarget(path);
+    if (!linkTarget.isEmpty()) target = linkTarget;
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
-    const QByteArray nativeTarget = QFile::encodeName(target);
+    const QByteArray nativeTarget = Location::ToBytes(target);
 
     struct stat old {};
     const bool exists = ::stat(nativeTarget.constData(), &old) == 0;
@@ -275,7 +298,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
 
     RemoveLeftTemporaries(folder, targetInfo.fileName());
     const QByteArray temp =
-        QFile::encodeName(folder + '/' + TempPrefix(targetInfo.fileName()) + QString::number(::getpid()));
+        Location::ToBytes(folder + '/' + TempPrefix(targetInfo.fileName()) + QString::number(::getpid()));
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, exists ? (old.st_mode & 07777) : 0666);
     if (fd < 0) return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     if (exists) ::fchmod(fd, old.st_mode & 07777);  // the mode the old file had, whatever the umask

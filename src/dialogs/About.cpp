@@ -14,15 +14,18 @@
 #include <cmath>
 
 #include "dialogs/DialogSupport.h"
+#include "app/WholeFile.h"
+#include "playlist/Location.h"
 
 namespace {
 
 // The program's icon: the one shipped beside the skins, else a drawn note.
 QPixmap ProgramIcon() {
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/skins/Import_13.Ico");
-    if (QFile::exists(file)) {
-        QPixmap shipped(file);
-        if (!shipped.isNull()) return shipped.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QString file = Location::ExecutableFolder() + QStringLiteral("skins/Import_13.Ico");
+    const WholeFile data = ReadWholeFile(file, kListFileLimit);
+    if (data.ok()) {
+        QPixmap shipped;
+        if (shipped.loadFromData(data.bytes)) return shipped.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     QPixmap icon(32, 32);
     icon.fill(Qt::transparent);

@@ -1,5 +1,7 @@
 #include "playlist/Location.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +219,21 @@ QString PlaylistTitleText(const QString& title) {
     for (QChar& c : out)
         if (IsControl(c)) c = QLatin1Char(' ');
     return out;
+}
+
+QString ExecutableFolder() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) break;
+        if (size_t(n) < buffer.size()) {
+            const QString exe = FromBytes(QByteArray(buffer.data(), n));
+            return exe.left(exe.lastIndexOf('/') + 1);
+        }
+        if (buffer.size() > (1u << 20)) break;
+        buffer.resize(buffer.size() * 2);
+    }
+    return QCoreApplication::applicationDirPath() + '/';  // no /proc: Qt's own answer
 }
 
 bool IsRegularFile(const QString& location) {

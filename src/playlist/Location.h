@@ -51,4 +51,8 @@ QString PlaylistTitleText(const QString& title);
 // A regular file (after links) at the location.
 bool IsRegularFile(const QString& location);
 
+// The folder of the running executable with "/" at its end, by its bytes, so
+// that the player runs from a folder whose name is not UTF-8 as well.
+QString ExecutableFolder();
+
 }  // namespace Location

@@ -20,6 +20,7 @@
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
 #include "playlist/PlayListBox.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListFunctions.h"
 #include "skin/GraphLib.h"
 #include "skin/JpegPicture.h"
@@ -98,7 +99,7 @@ void CopyUnderBar(QPainter& painter, const TPictureControl* bar, const QImage& f
     painter.drawImage(QPoint(0, 0), from, QRect(bar->x(), bar->y(), width, bar->Picture.height()));
 }
 
-bool IsSkinFile(const QString& path) { return QFileInfo(path).isFile(); }
+bool IsSkinFile(const QString& path) { return Location::IsRegularFile(path); }
 
 }  // namespace
 
@@ -306,11 +307,11 @@ void TForm1::BUTTON_PLAYLISTClick() {
 }
 
 void TForm1::EnumerateSkins(const QString& root) {
-    DIR* dir = ::opendir(QFile::encodeName(root).constData());
+    DIR* dir = ::opendir(Location::ToBytes(root).constData());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         ProcessPendingMessages();
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = Location::FromBytes(QByteArray(entry->d_name));
         const QString path = root + name;
         // A plain skin folder: a real directory (no link), not hidden, not
         // read-only for its owner, by the same rule as the folder scans.
@@ -318,7 +319,7 @@ void TForm1::EnumerateSkins(const QString& root) {
         if (IsSkinFile(path + "/skin.ini") && IsSkinFile(path + "/main.jpg") &&
             name.toUpper() != QLatin1String("DEFSKIN")) {
             SkinFolders << path + "/";
-            AddSkinMenuItem(name);
+            AddSkinMenuItem(Location::DisplayName(name));
         }
     }
     ::closedir(dir);

@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "app/Fonts.h"
+#include "playlist/Location.h"
 
 namespace {
 
@@ -95,18 +96,28 @@ TEST_F(FontScan, RegisteredFontsAreUsableUntilUnregistered) {
                                   "/usr/share/ghostscript/10.00.0/Resource/CIDFSubst/DroidSansFallback.ttf"})
         if (shipped.isEmpty() && QFile::exists(candidate)) shipped = candidate;
     if (shipped.isEmpty()) GTEST_SKIP() << "no spare font file on this system";
-    ASSERT_TRUE(QFile::copy(shipped, root() + "skinfont.TTF"));
-    Folder("broken.ttf");  // a folder named like a font: its registration simply fails
+    QFile source(shipped);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray font = source.readAll();
+    const TestSupport::RawNamesCleanup cleanup(dir.path());
+    // Also in a folder whose name is not UTF-8 (a program folder can be one).
+    for (const QByteArray& sub : {QByteArray("plain"), QByteArray("caf\xE9")}) {
+        SCOPED_TRACE(sub.toHex().toStdString());
+        const QByteArray folder = QFile::encodeName(root()) + sub + '/';
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        ASSERT_TRUE(TestSupport::WriteBytesFile(folder + "skinfont.TTF", font));
+        ASSERT_EQ(::mkdir((folder + "broken.ttf").constData(), 0755), 0);  // a folder named like a font: it fails
 
-    const QStringList before = QFontDatabase::families();
-    ScanFontFiles(root());
-    ASSERT_EQ(FontFiles.size(), 2);
-    RegisterFonts();
-    const QStringList during = QFontDatabase::families();
-    UnregisterFonts();
-    EXPECT_TRUE(FontFiles.isEmpty());
-    EXPECT_GT(during.size(), before.size());
-    EXPECT_EQ(QFontDatabase::families(), before);
+        const QStringList before = QFontDatabase::families();
+        ScanFontFiles(Location::FromBytes(folder));
+        ASSERT_EQ(FontFiles.size(), 2);
+        RegisterFonts();
+        const QStringList during = QFontDatabase::families();
+        UnregisterFonts();
+        EXPECT_TRUE(FontFiles.isEmpty());
+        EXPECT_GT(during.size(), before.size());
+        EXPECT_EQ(QFontDatabase::families(), before);
+    }
 }
 
 }  // namespace

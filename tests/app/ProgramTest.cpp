@@ -14,6 +14,8 @@
 #include "app/Settings.h"
 #include "app/TForm1.h"
 #include "app/UiDialogs.h"
+#include "app/WholeFile.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace {
@@ -298,6 +300,39 @@ TEST(Program, RelativeAndOddlyNamedPathsOfASecondStartPlayAndSurviveARestart) {
     EXPECT_FALSE(againLog.contains("caption=[Ошибка]")) << againLog.constData();
     EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), saved);
     EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadBool("player", "Stop", true), false);
+}
+
+// The program folder's name holds a byte that is not UTF-8 (Latin-1 "é"):
+// the player starts with the skin its settings name (not the fatal box),
+// plays a file and saves its playlist and settings there, the skin folder
+// written back byte for byte.
+TEST(Program, AProgramFolderWhoseNameIsNotUtf8Works) {
+    Installation inst(QByteArray{});
+    ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+    const TestSupport::RawNamesCleanup cleanup(inst.Root());
+    const QByteArray folder = QFile::encodeName(inst.Root()) + "caf\xE9 player/";
+    ASSERT_EQ(QProcess::execute("sh", {"-c", "d=\"$1$(printf 'caf\\351 player')\" && mkdir \"$d\" && cp -r \"$2sonvara\" \"$2skins\" \"$d/\"",
+                                       "sh", inst.Root(), inst.Folder()}),
+              0);
+    const QByteArray skin = folder + "skins/pearl/";
+    ASSERT_TRUE(TestSupport::WriteBytesFile(folder + "Config.ini", "[player]\r\nnoregext=1\r\nSkindat=" + skin + "\r\n"));
+    const QString run = "exec \"$1$(printf 'caf\\351 player')/sonvara\" \"$2\"";
+
+    auto first = inst.Start({"-c", run, "sh", inst.Root(), kTone}, QString(), "/bin/sh");
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
+    Stop(*first);
+    ASSERT_TRUE(EndsWithZero(*first, 15000));
+    const QByteArray log = first->readAllStandardError();
+    EXPECT_FALSE(log.contains("SONVARA_DIALOG")) << log.constData();  // neither the fatal box nor any other
+
+    const WholeFile playlist = ReadWholeFile(Location::FromBytes(folder + "CurPlayList.M3U"), kListFileLimit);
+    ASSERT_TRUE(playlist.ok()) << playlist.reason.toStdString();
+    EXPECT_EQ(playlist.bytes, "#EXTM3U\r\n#EXTINF:0,Неизвестный артист- tone\r\n" + kTone.toUtf8() + "\r\n");
+    const WholeFile config = ReadWholeFile(Location::FromBytes(folder + "Config.ini"), kListFileLimit);
+    ASSERT_TRUE(config.ok()) << config.reason.toStdString();
+    const QByteArray& settings = config.bytes;
+    EXPECT_TRUE(settings.contains("\nSkindat=" + skin + "\r\n")) << settings.constData();
+    EXPECT_TRUE(settings.contains("\nPlayind=0\r\n")) << settings.constData();
 }
 
 // ---- a process killed while it saves its settings again and again ----
