@@ -67,6 +67,11 @@ void Stream::AllocateRing() {
 }
 
 Stream::~Stream() {
+    Close();
+    if (thread_.joinable()) thread_.join();
+}
+
+void Stream::Close() {
     {
         std::lock_guard lk(mutex_);
         quit_ = true;
@@ -74,15 +79,16 @@ Stream::~Stream() {
     decoder_.Cancel();
     wake_.notify_all();
     seekDone_.notify_all();
-    if (thread_.joinable()) thread_.join();
 }
 
 void Stream::EnsureThread() {
-    // Streams opened only to read their tags and figures never get here; an
-    // address has had its thread from the start.
-    if (thread_.joinable()) return;
-    AllocateRing();
-    thread_ = std::thread(&Stream::Run, this);
+    std::call_once(threadOnce_, [this] {
+        // Streams opened only to read their tags and figures never get here; an
+        // address has had its thread from the start.
+        if (thread_.joinable()) return;
+        AllocateRing();
+        thread_ = std::thread(&Stream::Run, this);
+    });
 }
 
 std::uint64_t Stream::Length() const {

@@ -31,6 +31,10 @@ public:
     // is opened in the background and the stream is returned connecting.
     static std::unique_ptr<Stream> Open(const std::string& location, bool url);
     ~Stream();
+    // Stops the decoder and wakes a waiting seek; the stream plays no more.
+    // The destructor does it too; a stream freed while another thread still
+    // holds it is closed first, so that holder returns at once.
+    void Close();
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
@@ -146,6 +150,7 @@ private:
     bool tagsLoaded_ = false;
     std::string tagResult_;
 
+    std::once_flag threadOnce_;  // Play and Seek may start the thread from several threads
     std::thread thread_;
 };
 

@@ -1,7 +1,9 @@
 // The audio library: a table of streams, and one SDL output device whose
-// callback mixes the playing streams. Calls come from the user-interface
-// thread; the table lock keeps them apart from each other, the mix lock keeps
-// changes to the set of streams apart from the output callback.
+// callback mixes the playing streams. The table lock keeps the calls apart
+// from each other, the mix lock keeps changes to the set of streams and to the
+// device's figures apart from the output callback. A stream is shared: a call
+// that waits without the table lock (seeking) keeps its stream alive even if
+// another thread frees it meanwhile.
 #include "audio/bass.h"
 
 #include "audio/BassDecoder.h"
@@ -37,7 +39,7 @@ struct Releaser {
     std::condition_variable idle;
     int running = 0;
 
-    void Release(std::unique_ptr<Stream> stream) {
+    void Release(std::shared_ptr<Stream> stream) {
         if (!stream) return;
         {
             std::lock_guard lk(mutex);
@@ -64,8 +66,11 @@ Releaser& Releases() {
     return *releaser;
 }
 
-// Frees one stream without waiting on the network.
-void Dispose(std::unique_ptr<Stream> stream) {
+// Frees one stream without waiting on the network. A seek on another thread
+// may still hold it: closing makes that seek return at once, and the last
+// holder joins the decoder thread.
+void Dispose(std::shared_ptr<Stream> stream) {
+    if (stream) stream->Close();
     if (stream && stream->IsUrl())
         Releases().Release(std::move(stream));
     else
@@ -75,7 +80,7 @@ void Dispose(std::unique_ptr<Stream> stream) {
 struct Library {
     std::mutex tableMutex;
     std::mutex mixMutex;
-    std::unordered_map<DWORD, std::unique_ptr<Stream>> streams;
+    std::unordered_map<DWORD, std::shared_ptr<Stream>> streams;
     DWORD nextHandle = 1;
     SDL_AudioDeviceID device = 0;
     int deviceRate = 0;
@@ -90,7 +95,7 @@ struct Library {
             device = 0;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-        std::unordered_map<DWORD, std::unique_ptr<Stream>> gone;
+        std::unordered_map<DWORD, std::shared_ptr<Stream>> gone;
         {
             std::lock_guard mixLock(mixMutex);
             gone.swap(streams);
@@ -138,10 +143,13 @@ R WithStream(DWORD handle, R fail, F&& f) {
 }
 
 // For the calls that wait on the decoder (seeking): the table lock is not
-// held meanwhile. The stream stays alive because only the caller's thread
-// frees streams.
-Stream* Find(DWORD handle) {
-    return WithStream(handle, static_cast<Stream*>(nullptr), [](Stream& s) { return &s; });
+// held meanwhile; the returned share keeps the stream alive.
+std::shared_ptr<Stream> Find(DWORD handle) {
+    if (handle == 0) return nullptr;
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    auto it = lib.streams.find(handle);
+    return it == lib.streams.end() ? nullptr : it->second;
 }
 
 HSTREAM AddStream(std::unique_ptr<Stream> stream) {
@@ -153,7 +161,7 @@ HSTREAM AddStream(std::unique_ptr<Stream> stream) {
     while (handle == 0 || lib.streams.count(handle)) ++handle;
     lib.nextHandle = handle + 1;
     std::lock_guard mixLock(lib.mixMutex);
-    lib.streams.emplace(handle, std::move(stream));
+    lib.streams.emplace(handle, std::shared_ptr<Stream>(std::move(stream)));
     return handle;
 }
 
@@ -195,8 +203,13 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
-    lib.deviceRate = have.freq;
-    lib.mix.assign(static_cast<std::size_t>(std::max<int>(have.samples, kDeviceFrames)) * kDeviceChannels, 0.0f);
+    {
+        // The device's thread runs from here on; its callback reads these under the mix lock.
+        std::lock_guard mixLock(lib.mixMutex);
+        lib.deviceRate = have.freq;
+        lib.mix.assign(static_cast<std::size_t>(std::max<int>(have.samples, kDeviceFrames)) * kDeviceChannels,
+                       0.0f);
+    }
     lib.device = id;
     SDL_PauseAudioDevice(id, 0);
     return 1;
@@ -233,7 +246,7 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
 }
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
-    Stream* stream = Find(handle);
+    const std::shared_ptr<Stream> stream = Find(handle);
     if (!stream) return 0;
     if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
     return stream->Play() ? 1 : 0;
@@ -253,7 +266,7 @@ BOOL BASS_ChannelStop(DWORD handle) {
 BOOL BASS_StreamFree(HSTREAM handle) {
     if (handle == 0) return 0;
     Library& lib = Lib();
-    std::unique_ptr<Stream> gone;
+    std::shared_ptr<Stream> gone;
     {
         std::lock_guard lk(lib.tableMutex);
         auto it = lib.streams.find(handle);
@@ -295,7 +308,7 @@ QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds) {
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
     if (mode != BASS_POS_BYTE) return 0;
-    Stream* stream = Find(handle);
+    const std::shared_ptr<Stream> stream = Find(handle);
     return stream && stream->Seek(pos) ? 1 : 0;
 }
 
