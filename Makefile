@@ -3,7 +3,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test sanitize bench fuzz clean
 
 all: build
 
@@ -22,6 +22,11 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The tests again under AddressSanitizer/UndefinedBehaviorSanitizer (build-asan)
+# and the audio library's under ThreadSanitizer (build-tsan).
+sanitize: deps
+	./scripts/run-sanitizers $(JOBS)
+
 bench: build
 	./scripts/run-benchmarks $(BUILD)
 
@@ -29,4 +34,4 @@ fuzz: deps
 	./scripts/run-fuzzers $(or $(FUZZ_SECONDS),60)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-tsan

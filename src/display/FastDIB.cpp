@@ -3,10 +3,17 @@
 #include "display/VisBox.h"
 
 #include <QtGlobal>
+#include <cstdint>
 #include <limits>
 #include <new>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "Format_RGB32 keeps blue, green, red in this byte order only on little-endian machines");
+
+// A surface is never larger than the largest picture a skin may hold. A larger
+// request is refused before memory is asked for: whether the allocator fails
+// such a request (rather than handing out address space that zero-filling then
+// exhausts) depends on the system's overcommit setting.
+constexpr std::uint64_t kMaxSurfacePixels = 64ull * 1024 * 1024;
 
 TFastDIB::~TFastDIB() { Destroy(); }
 
@@ -23,6 +30,7 @@ void TFastDIB::SetSize(int width, int height, int bitsPerPixel) {
     Destroy();
     if (width <= 0 || height <= 0 || bitsPerPixel != 32) return;
     if (width > std::numeric_limits<int>::max() / 4) return;
+    if (std::uint64_t(width) * std::uint64_t(height) > kMaxSurfacePixels) return;
     try {
         bits_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
         rows_.resize(static_cast<std::size_t>(height));
