@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "app/EventPump.h"
 #include "app/UiDialogs.h"
 #include "audio/PlayerCore.h"
@@ -35,10 +37,12 @@ bool IsPlainDirectory(const QString& path) {
 }
 
 void ScanFolder(const QString& folder) {
-    DIR* dir = ::opendir(Location::ToBytes(folder).constData());
+    // Closed however the scan ends, also when what runs from its pump ends
+    // it by an exception.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(Location::ToBytes(folder).constData()), ::closedir);
     if (!dir) return;  // a folder that cannot be read adds nothing
-    const int fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
+    const int fd = ::dirfd(dir.get());
+    while (const dirent* entry = ::readdir(dir.get())) {
         if (!AddingForwarded) ProcessPendingMessages();
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
@@ -57,7 +61,6 @@ void ScanFolder(const QString& folder) {
         if (::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (IsPlainDirectoryStat(st)) ScanFolder(path + '/');
     }
-    ::closedir(dir);
 }
 
 bool IsPlaylistFile(const QString& path) {
