@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "playlist/Location.h"
+
 namespace {
 
 TDropSource::DragRunner& Runner() {
@@ -80,8 +82,10 @@ QMimeData* TDropFileSource::MakeData() const {
     QList<QUrl> urls;
     urls.reserve(Files.size());
     for (const QString& name : Files) {
+        // A path goes out as its file URI with its bytes percent-encoded, so
+        // a name that is not UTF-8 reaches the other program unchanged.
         if (name.startsWith('/'))
-            urls.append(QUrl::fromLocalFile(name));
+            urls.append(QUrl::fromEncoded(Location::FileUriOf(name).toLatin1()));
         else
             urls.append(QUrl(name));
     }

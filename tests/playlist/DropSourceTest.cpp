@@ -4,6 +4,7 @@
 
 #include "BoxFixture.h"
 #include "playlist/DropTarget.h"
+#include "playlist/Location.h"
 
 using namespace PlayListFunctions;
 
@@ -157,7 +158,10 @@ TEST(DropSourceComponent, OffersTheFilesAndReportsTheDropType) {
     int runs = 0;
     TDropSource::SetDragRunner([&](const QMimeData& data, Qt::DropActions allowed, Qt::DropAction def) {
         ++runs;
-        EXPECT_EQ(data.urls(), QList<QUrl>({QUrl::fromLocalFile("/tmp/a b.mp3"), QUrl::fromLocalFile("/tmp/д.mp3")}));
+        EXPECT_EQ(data.urls(), QList<QUrl>({QUrl::fromLocalFile("/tmp/a b.mp3"), QUrl::fromLocalFile("/tmp/д.mp3"),
+                                            QUrl::fromEncoded("file:///tmp/caf%E9.mp3")}));
+        // The list the other program reads: the odd byte stays percent-encoded.
+        EXPECT_TRUE(data.data("text/uri-list").contains("\r\nfile:///tmp/caf%E9.mp3")) << data.data("text/uri-list").constData();
         EXPECT_EQ(allowed, Qt::CopyAction | Qt::LinkAction);
         EXPECT_EQ(def, Qt::CopyAction);
         return Qt::LinkAction;
@@ -168,7 +172,7 @@ TEST(DropSourceComponent, OffersTheFilesAndReportsTheDropType) {
 
     EXPECT_EQ(source.Execute(&from), Qt::IgnoreAction) << "an empty list starts no drag";
     EXPECT_EQ(runs, 0);
-    source.Files = QStringList({"/tmp/a b.mp3", QStringLiteral("/tmp/д.mp3")});
+    source.Files = QStringList({"/tmp/a b.mp3", QStringLiteral("/tmp/д.mp3"), Location::FromBytes("/tmp/caf\xE9.mp3")});
     EXPECT_EQ(source.Execute(&from), Qt::LinkAction);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dropped, std::vector<TDragType>({TDragType::Link}));
