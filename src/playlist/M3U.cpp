@@ -59,7 +59,9 @@ namespace {
 
 // A line's text: UTF-8, else code page 1251 (playlists saved on Windows).
 QString LineText(const QByteArray& line) {
-    return QString::fromStdString(bassimpl::TextToUtf8(std::string_view(line.constData(), size_t(line.size()))));
+    const std::string_view bytes(line.constData(), size_t(line.size()));
+    if (bassimpl::IsWellFormedUtf8(bytes)) return QString::fromUtf8(line);
+    return QString::fromStdString(bassimpl::Cp1251ToUtf8(bytes));
 }
 
 // A drive path ("C:\..."): relative here like any other, but its
