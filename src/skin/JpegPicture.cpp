@@ -1,5 +1,7 @@
 #include "skin/JpegPicture.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
@@ -142,9 +144,16 @@ QImage DecodeJpeg(const QByteArray& data) {
 QImage LoadSkinPicture(const QString& path) { return DecodeJpeg(ReadSkinFile(path)); }
 
 QImage DecodeSkinBitmap(const QByteArray& data) {
+    const AppError invalid(QStringLiteral("Bitmap image is not valid"));
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, "BMP");
+    // The header's size is checked before anything is decoded: a run-length
+    // coded bitmap of a few bytes may claim any size.
+    const QSize size = reader.size();
+    if (!size.isValid() || std::uint64_t(size.width()) * std::uint64_t(size.height()) > kMaxPixels) throw invalid;
     QImage image;
-    if (!image.loadFromData(data, "BMP") || image.isNull())
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
+    if (!reader.read(&image) || image.isNull()) throw invalid;
     return image.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -159,3 +159,42 @@ TEST_F(SkinForm, ComponentsAndWindowsLargerThan8192AreRefused) {
         EXPECT_EQ(form->size(), QSize(400, 300));
     }
 }
+
+TEST(HostileSkin, MaskWhoseHeaderClaimsMoreThan64MPixelsIsRefusedBeforeDecoding) {
+    // A run-length coded 8-bit bitmap: a few bytes that claim any size.
+    const auto rle8 = [](std::int32_t width, std::int32_t height) {
+        QByteArray info(40, '\0');
+        const auto put32 = [&](int at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) info[at + i] = char((v >> (8 * i)) & 0xFF);
+        };
+        put32(0, 40);
+        put32(4, std::uint32_t(width));
+        put32(8, std::uint32_t(height));
+        info[12] = 1;  // planes
+        info[14] = 8;  // bits a pixel
+        put32(16, 1);  // run-length coded
+        put32(32, 2);  // colours used
+        const QByteArray palette("\xff\x00\xff\x00\x00\x00\x00\x00", 8);
+        const QByteArray pixels("\x02\x01\x00\x01", 4);  // two pixels of colour 1, end of bitmap
+        QByteArray file = "BM" + QByteArray(12, '\0') + info + palette + pixels;
+        const std::uint32_t offset = 14 + 40 + 8;
+        for (int i = 0; i < 4; ++i) {
+            file[2 + i] = char((std::uint32_t(file.size()) >> (8 * i)) & 0xFF);
+            file[10 + i] = char((offset >> (8 * i)) & 0xFF);
+        }
+        return file;
+    };
+    for (const QSize size : {QSize(9000, 8000), QSize(65535, 65535), QSize(2000000, 40)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        try {
+            DecodeSkinBitmap(rle8(size.width(), size.height()));
+            ADD_FAILURE() << "decoded";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.text().toStdString(), "Bitmap image is not valid");
+        }
+    }
+    // The same coding at a window's size decodes.
+    const QImage small = DecodeSkinBitmap(rle8(16, 4));
+    EXPECT_EQ(small.size(), QSize(16, 4));
+    EXPECT_EQ(small.pixel(0, 3) & 0xFFFFFF, 0x000000u);  // the two coded pixels, bottom row first
+}
