@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/UiDialogs.h"
 #include "app/Winutils.h"
+#include "playlist/Location.h"
 #include "playlist/PlayListFunctions.h"
 #include "skin/SkinButton.h"
 
@@ -78,7 +79,7 @@ void TForm1::AskAssociation() {
         case UiDialogs::Result::Yes:
             // A failed write is shown; the window's creation goes on.
             Guarded(this, [&] {
-                Associate(kExtension, QCoreApplication::applicationFilePath(), SkinsRoot + "Import_13.Ico", kClass);
+                Associate(kExtension, Location::ExecutablePath(), SkinsRoot + "Import_13.Ico", kClass);
             });
             break;
         case UiDialogs::Result::No: NoRegExt = true; break;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AppError.h"
+#include "playlist/Location.h"
 #include "app/Settings.h"
 #include "app/WholeFile.h"
 
@@ -138,8 +139,11 @@ void Associate(const QString& extension, const QString& executablePath, const QS
                const QString& className) {
     const QString mime = Winutils::MimeTypeOfExtension(extension);
     const QString desktopName = className + QStringLiteral(".desktop");
-    // A line break would end the value early and start a line of its own.
-    if (HasControlCharacters(executablePath) || HasControlCharacters(iconPath) || HasControlCharacters(className))
+    // A line break would end the value early and start a line of its own; a
+    // name that is not UTF-8 cannot be written into a desktop entry (UTF-8
+    // text) at all, and a changed name would start some other program.
+    if (HasControlCharacters(executablePath) || HasControlCharacters(iconPath) || HasControlCharacters(className) ||
+        Location::HasRawBytes(executablePath) || Location::HasRawBytes(iconPath))
         throw AppError(QStringLiteral("Failed to set data for '%1'").arg(desktopName));
 
     const QString folder = Winutils::ApplicationsFolder();

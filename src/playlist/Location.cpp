@@ -221,19 +221,21 @@ QString PlaylistTitleText(const QString& title) {
     return out;
 }
 
-QString ExecutableFolder() {
+QString ExecutablePath() {
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0) break;
-        if (size_t(n) < buffer.size()) {
-            const QString exe = FromBytes(QByteArray(buffer.data(), n));
-            return exe.left(exe.lastIndexOf('/') + 1);
-        }
+        if (size_t(n) < buffer.size()) return FromBytes(QByteArray(buffer.data(), n));
         if (buffer.size() > (1u << 20)) break;
         buffer.resize(buffer.size() * 2);
     }
-    return QCoreApplication::applicationDirPath() + '/';  // no /proc: Qt's own answer
+    return QCoreApplication::applicationFilePath();  // no /proc: Qt's own answer
+}
+
+QString ExecutableFolder() {
+    const QString exe = ExecutablePath();
+    return exe.left(exe.lastIndexOf('/') + 1);
 }
 
 bool IsRegularFile(const QString& location) {

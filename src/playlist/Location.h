@@ -51,8 +51,9 @@ QString PlaylistTitleText(const QString& title);
 // A regular file (after links) at the location.
 bool IsRegularFile(const QString& location);
 
-// The folder of the running executable with "/" at its end, by its bytes, so
-// that the player runs from a folder whose name is not UTF-8 as well.
+// The running executable and its folder (with "/" at its end), by their
+// bytes, so that the player runs from a folder whose name is not UTF-8 too.
+QString ExecutablePath();
 QString ExecutableFolder();
 
 }  // namespace Location

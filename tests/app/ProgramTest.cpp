@@ -300,6 +300,17 @@ TEST(Program, RelativeAndOddlyNamedPathsOfASecondStartPlayAndSurviveARestart) {
     EXPECT_FALSE(againLog.contains("caption=[Ошибка]")) << againLog.constData();
     EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), saved);
     EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadBool("player", "Stop", true), false);
+
+    // A first start from the other folder takes its relative name there too.
+    auto fromThere = inst.Start({"-c", "cd \"$1\" && exec \"$2\" ./rel.mp3", "sh", elsewhere, inst.Exe()}, QString(),
+                                "/bin/sh");
+    ASSERT_TRUE(AppTest::WaitListening(15000)) << fromThere->readAllStandardError().constData();
+    Stop(*fromThere);
+    ASSERT_TRUE(EndsWithZero(*fromThere, 15000));
+    const QByteArray thereLog = fromThere->readAllStandardError();
+    EXPECT_FALSE(thereLog.contains("caption=[Ошибка]")) << thereLog.constData();
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), saved + QStringList{elsewhere + "rel.mp3"});
+    EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadInteger("player", "Playind", -7), 2);
 }
 
 // The program folder's name holds a byte that is not UTF-8 (Latin-1 "é"):

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "app/AppError.h"
 #include "app/Winutils.h"
+#include "playlist/Location.h"
 
 namespace {
 
@@ -92,6 +93,9 @@ TEST(Association, ControlCharactersInThePathAreRefused) {
     TestSupport::ProgramFolder prog;
     EXPECT_THROW(Associate(".mp3", "/opt/x\nExec=/bin/evil", "/i.ico", "SonvaraPlayer"), AppError);
     EXPECT_THROW(Associate(".mp3", "/opt/x", "/i.ico\nExec=/bin/evil", "SonvaraPlayer"), AppError);
+    // Nor can a name that is not UTF-8 stand in a desktop entry.
+    EXPECT_THROW(Associate(".mp3", Location::FromBytes("/opt/caf\xE9/sonvara"), "/i.ico", "SonvaraPlayer"), AppError);
+    EXPECT_THROW(Associate(".mp3", "/opt/x", Location::FromBytes("/caf\xE9/i.ico"), "SonvaraPlayer"), AppError);
     EXPECT_FALSE(QFile::exists(prog.Root() + "data/applications/SonvaraPlayer.desktop"));
     EXPECT_FALSE(QFile::exists(prog.Root() + "config/mimeapps.list"));
 }
