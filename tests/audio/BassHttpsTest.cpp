@@ -37,7 +37,7 @@ public:
                         "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", cert_});
         if (made != 0) return;
         port_ = FreeLoopbackPort();
-        socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        socat_.setStandardErrorFile(QProcess::nullDevice());  // the readiness probe makes it complain
         socat_.start("timeout", {"60", "socat",
                                  QString("OPENSSL-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,cert=%2,key=%3,verify=0")
                                      .arg(port_).arg(cert_, key),

@@ -13,7 +13,7 @@
 //   /live                 an endless ICY stream announcing "icy-br: 96" whose
 //                         title follows Titles(): each one for SwitchMs()
 //   /plain                an endless stream without ICY headers
-//   /silent               accepts and never answers
+//   /silent…              accepts and never answers (any path that begins so)
 #include "AudioTestSupport.h"
 
 #include <QByteArray>
@@ -31,6 +31,8 @@
 namespace AudioTest {
 
 constexpr int kMetaInterval = 4096;
+constexpr qint64 kBurstBytes = 16384;
+constexpr double kPaceBytesPerMs = 4.4;
 // "Loopback Artist - Живой эфир" with the Russian part in code page 1251.
 inline const QByteArray kIcyTitle = "Loopback Artist - \xC6\xE8\xE2\xEE\xE9 \xFD\xF4\xE8\xF0";
 
@@ -65,6 +67,8 @@ public:
     // Requests asking for a range that does not start at 0 (they are never answered).
     int StalledRanges() const { return stalledRanges_; }
     qint64 LongSize() const { return long_.size(); }
+    // Requests to /silent… so far.
+    int SilentRequests() const { return silent_; }
 
 protected:
     void run() override {
@@ -130,8 +134,8 @@ private:
         } else if (path == "/plain") {
             socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n");
             Stream(socket, false, false);
-        } else if (path == "/silent") {
-            // Accepts and never answers.
+        } else if (path.startsWith("/silent")) {
+            ++silent_;  // accepted, never answered
         } else {
             socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             socket->disconnectFromHost();
@@ -152,9 +156,13 @@ private:
         auto since = std::make_shared<QElapsedTimer>();
         since->start();
         QObject::connect(pump, &QTimer::timeout, socket, [this, socket, icy, live, sent, since] {
-            // Bounded per tick, and nothing once the client has gone.
+            // Bounded per tick, nothing once the client has gone, and paced
+            // like a station: a burst, then a little faster than the
+            // fixture's 32 kbit/s, so that what is sent carries the title of
+            // the moment it is heard rather than minutes ahead.
+            const qint64 allowed = kBurstBytes + qint64(since->elapsed() * kPaceBytesPerMs);
             for (int i = 0; i < 64 && socket->state() == QAbstractSocket::ConnectedState &&
-                            socket->bytesToWrite() < 32768;
+                            socket->bytesToWrite() < 32768 && *sent < allowed;
                  ++i) {
                 const qint64 left = kMetaInterval - (*sent % kMetaInterval);
                 const qint64 at = *sent % frames_.size();
@@ -179,6 +187,7 @@ private:
     int switchMs_;
     std::atomic<quint16> port_{0};
     std::atomic<int> stalledRanges_{0};
+    std::atomic<int> silent_{0};
     QSemaphore ready_;
 };
 
