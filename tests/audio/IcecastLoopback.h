@@ -1,0 +1,124 @@
+#pragma once
+// A real Icecast server on 127.0.0.1 fed by a real source (ffmpeg encoding a
+// tone to MP3 and pushing it to icecast://), for the tests and the
+// benchmark of radio streams. Both processes run under `timeout`, so they end
+// by themselves whatever happens to the caller.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <unistd.h>
+
+#include "AudioTestSupport.h"
+
+namespace AudioTest {
+
+class IcecastLoopback {
+public:
+    static constexpr const char* kMount = "/live.mp3";
+    static constexpr const char* kStation = "Icecast Loopback";
+
+    // lifetimeSeconds: how long the server and the source may live at most.
+    explicit IcecastLoopback(int lifetimeSeconds = 60) {
+        if (!dir_.isValid()) return;
+        // The server drops root to "nobody", who must reach its log folder.
+        QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther |
+                                               QFileDevice::ReadOther);
+        const QString logs = dir_.filePath("log");
+        QDir().mkpath(logs);
+        QFile::setPermissions(logs, QFileDevice::Permissions(0x7777));
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0)) return;
+            port_ = probe.serverPort();
+        }
+        const QString owner = ::geteuid() == 0
+                                  ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>"
+                                  : "";
+        const QString config = QString(R"(<icecast>
+  <limits><clients>20</clients><sources>2</sources><burst-size>16384</burst-size></limits>
+  <authentication><source-password>%1</source-password><admin-user>admin</admin-user><admin-password>%1</admin-password></authentication>
+  <hostname>127.0.0.1</hostname>
+  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>
+  <fileserve>0</fileserve>
+  <mount><mount-name>%3</mount-name><charset>UTF-8</charset></mount>
+  <paths><basedir>/usr/share/icecast2</basedir><logdir>%4</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths>
+  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>1</loglevel></logging>
+  <security><chroot>0</chroot>%5</security>
+</icecast>
+)").arg(kPassword).arg(port_).arg(kMount, logs, owner);
+        const QString configPath = dir_.filePath("icecast.xml");
+        QFile f(configPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(config.toUtf8()) < 0) return;
+        f.close();
+        const QString lifetime = QString::number(lifetimeSeconds);
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start("timeout", {lifetime, "icecast2", "-c", configPath});
+        if (!server_.waitForStarted(5000)) return;
+        if (!WaitFor([this] { return Connects(); }, 10000)) return;
+        source_.setStandardOutputFile(QProcess::nullDevice());
+        source_.setStandardErrorFile(QProcess::nullDevice());
+        source_.start("timeout", {lifetime, "ffmpeg", "-nostdin", "-v", "error", "-re", "-f", "lavfi", "-i",
+                                  "sine=frequency=440:sample_rate=44100", "-c:a", "libmp3lame", "-b:a", "64k",
+                                  "-content_type", "audio/mpeg", "-ice_name", kStation, "-f", "mp3",
+                                  QString("icecast://source:%1@127.0.0.1:%2%3").arg(kPassword).arg(port_).arg(kMount)});
+        if (!source_.waitForStarted(5000)) return;
+        ready_ = WaitFor([this] { return MountLive(); }, 15000);
+    }
+
+    ~IcecastLoopback() {
+        for (QProcess* p : {&source_, &server_}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+
+    bool Ready() const { return ready_; }
+    QString Url() const { return QString("http://127.0.0.1:%1%2").arg(port_).arg(kMount); }
+
+    // The source's new title, as a station's playout software announces it.
+    bool SetTitle(const QString& title) const {
+        const QByteArray query = "/admin/metadata?mount=" + QByteArray(kMount) +
+                                 "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
+        const QByteArray reply = Get(query, "Authorization: Basic " +
+                                                QByteArray("source:" + QByteArray(kPassword)).toBase64() + "\r\n");
+        return reply.contains("<return>1</return>");
+    }
+
+private:
+    static constexpr const char* kPassword = "loopback-only";
+
+    bool Connects() const {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port_);
+        return s.waitForConnected(200);
+    }
+
+    bool MountLive() const { return Get(kMount, "").startsWith("HTTP/1.0 200"); }
+
+    // One request; the first bytes of the answer (a mount streams forever).
+    QByteArray Get(const QByteArray& path, const QByteArray& headers) const {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port_);
+        if (!s.waitForConnected(1000)) return {};
+        s.write("GET " + path + " HTTP/1.0\r\n" + headers + "\r\n");
+        QByteArray reply;
+        while (reply.size() < 512 && s.waitForReadyRead(1000)) reply += s.readAll();
+        return reply;
+    }
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    QProcess source_;
+    quint16 port_ = 0;
+    bool ready_ = false;
+};
+
+}  // namespace AudioTest

@@ -1,0 +1,42 @@
+// A station on a real Icecast server fed by a real encoder: the player hears
+// it soon after the server answers, shows the station's name, then every
+// title the station announces, Cyrillic included, and the codec's bit rate.
+#include <QElapsedTimer>
+
+#include "IcecastLoopback.h"
+#include "PlaybackFixture.h"
+
+using namespace PlayListFunctions;
+
+TEST_F(PlaybackTest, AnIcecastStationPlaysWithItsLiveTitles) {
+    AudioTest::IcecastLoopback station;
+    ASSERT_TRUE(station.Ready()) << "icecast2 and ffmpeg (scripts/install-deps) are needed";
+    const QString first = QString::fromUtf8("Группа Петля - Первая песня");
+    ASSERT_TRUE(station.SetTitle(first));
+
+    SetPlaylist({station.Url()}, 0);
+    StartEntry(0);
+    ExpectStarted();
+    ASSERT_TRUE(TestSupport::WaitUntil([] {
+        return BASS_ChannelGetPosition(PlayerCore::CurrentStream, BASS_POS_BYTE) > 0;
+    }, 5000)) << "nothing was heard";
+    EXPECT_FALSE(PlayerCore::StreamEnded());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->Info_Box->Text() == first; }, 4000))
+        << form->Info_Box->Text().toStdString();
+    EXPECT_EQ(form->File_FreqRate->text(), "44100 Hz");
+    EXPECT_EQ(form->File_BitRate->text(), "64 kbps");
+
+    // Each new title reaches the title line within 2 s (with some leeway
+    // for a loaded machine).
+    for (const char* next : {"Second Band - Second Song", "Третья - Песня"}) {
+        const QString title = QString::fromUtf8(next);
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(station.SetTitle(title));
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->Info_Box->Text() == title; }, 5000))
+            << form->Info_Box->Text().toStdString();
+        EXPECT_LT(t.elapsed(), 3000);
+    }
+    EXPECT_EQ(PlaylistTitles[0], FileNamePart(station.Url()));
+    EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
+}
