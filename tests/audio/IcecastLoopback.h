@@ -20,11 +20,12 @@ namespace AudioTest {
 
 class IcecastLoopback {
 public:
-    static constexpr const char* kMount = "/live.mp3";
     static constexpr const char* kStation = "Icecast Loopback";
+    enum class Format { Mp3, OggVorbis };
 
     // lifetimeSeconds: how long the server and the source may live at most.
-    explicit IcecastLoopback(int lifetimeSeconds = 60) {
+    explicit IcecastLoopback(Format format = Format::Mp3, int lifetimeSeconds = 60)
+        : mount_(format == Format::Mp3 ? "/live.mp3" : "/live.ogg") {
         if (!dir_.isValid()) return;
         // The server drops root to "nobody", who must reach its log folder.
         QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther |
@@ -51,7 +52,7 @@ public:
   <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>1</loglevel></logging>
   <security><chroot>0</chroot>%5</security>
 </icecast>
-)").arg(kPassword).arg(port_).arg(kMount, logs, owner);
+)").arg(kPassword).arg(port_).arg(mount_, logs, owner);
         const QString configPath = dir_.filePath("icecast.xml");
         QFile f(configPath);
         if (!f.open(QIODevice::WriteOnly) || f.write(config.toUtf8()) < 0) return;
@@ -64,10 +65,12 @@ public:
         if (!WaitFor([this] { return Connects(); }, 10000)) return;
         source_.setStandardOutputFile(QProcess::nullDevice());
         source_.setStandardErrorFile(QProcess::nullDevice());
+        const bool mp3 = format == Format::Mp3;
         source_.start("timeout", {lifetime, "ffmpeg", "-nostdin", "-v", "error", "-re", "-f", "lavfi", "-i",
-                                  "sine=frequency=440:sample_rate=44100", "-c:a", "libmp3lame", "-b:a", "64k",
-                                  "-content_type", "audio/mpeg", "-ice_name", kStation, "-f", "mp3",
-                                  QString("icecast://source:%1@127.0.0.1:%2%3").arg(kPassword).arg(port_).arg(kMount)});
+                                  "sine=frequency=440:sample_rate=44100", "-c:a", mp3 ? "libmp3lame" : "libvorbis",
+                                  "-b:a", "64k", "-content_type", mp3 ? "audio/mpeg" : "application/ogg",
+                                  "-ice_name", kStation, "-f", mp3 ? "mp3" : "ogg",
+                                  QString("icecast://source:%1@127.0.0.1:%2%3").arg(kPassword).arg(port_).arg(mount_)});
         if (!source_.waitForStarted(5000)) return;
         ready_ = WaitFor([this] { return MountLive(); }, 15000);
     }
@@ -81,11 +84,11 @@ public:
     }
 
     bool Ready() const { return ready_; }
-    QString Url() const { return QString("http://127.0.0.1:%1%2").arg(port_).arg(kMount); }
+    QString Url() const { return QString("http://127.0.0.1:%1%2").arg(port_).arg(mount_); }
 
     // The source's new title, as a station's playout software announces it.
     bool SetTitle(const QString& title) const {
-        const QByteArray query = "/admin/metadata?mount=" + QByteArray(kMount) +
+        const QByteArray query = "/admin/metadata?mount=" + mount_.toUtf8() +
                                  "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
         const QByteArray reply = Get(query, "Authorization: Basic " +
                                                 QByteArray("source:" + QByteArray(kPassword)).toBase64() + "\r\n");
@@ -101,7 +104,7 @@ private:
         return s.waitForConnected(200);
     }
 
-    bool MountLive() const { return Get(kMount, "").startsWith("HTTP/1.0 200"); }
+    bool MountLive() const { return Get(mount_.toUtf8(), "").startsWith("HTTP/1.0 200"); }
 
     // One request; the first bytes of the answer (a mount streams forever).
     QByteArray Get(const QByteArray& path, const QByteArray& headers) const {
@@ -114,6 +117,7 @@ private:
         return reply;
     }
 
+    QString mount_;
     QTemporaryDir dir_;
     QProcess server_;
     QProcess source_;

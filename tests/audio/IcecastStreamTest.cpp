@@ -40,3 +40,20 @@ TEST_F(PlaybackTest, AnIcecastStationPlaysWithItsLiveTitles) {
     EXPECT_EQ(PlaylistTitles[0], FileNamePart(station.Url()));
     EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
 }
+
+// An Ogg Vorbis station is heard too, with the codec's nominal bit rate.
+TEST_F(PlaybackTest, AnIcecastOggStationPlays) {
+    AudioTest::IcecastLoopback station(AudioTest::IcecastLoopback::Format::OggVorbis);
+    ASSERT_TRUE(station.Ready()) << "icecast2 and ffmpeg (scripts/install-deps) are needed";
+    SetPlaylist({station.Url()}, 0);
+    StartEntry(0);
+    ASSERT_TRUE(TestSupport::WaitUntil([] {
+        return BASS_ChannelGetPosition(PlayerCore::CurrentStream, BASS_POS_BYTE) > 0;
+    }, 5000)) << "nothing was heard";
+    EXPECT_FALSE(PlayerCore::StreamEnded());
+    EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
+    TestSupport::Pump(100);
+    EXPECT_EQ(form->File_FreqRate->text(), "44100 Hz");
+    EXPECT_EQ(form->File_BitRate->text(), "64 kbps");
+    EXPECT_EQ(form->Total_Time->text(), "00:00 ");
+}
