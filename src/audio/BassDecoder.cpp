@@ -8,6 +8,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <cctype>
 #include <chrono>
 #include <mutex>
 
@@ -64,6 +65,24 @@ int LeadingNumber(const std::string& text) {
     return value;
 }
 
+// The demuxer a server's content type names; null when it names none of
+// them (the data is probed then). Probing a live MP3 stream that starts in
+// the middle of a frame needs tens of kilobytes, seconds of a station.
+const AVInputFormat* FormatForContentType(std::string type) {
+    type = type.substr(0, type.find(';'));
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    struct Entry { const char* type; const char* format; };
+    static constexpr Entry kTypes[] = {
+        {"audio/mpeg", "mp3"},      {"audio/mp3", "mp3"},   {"audio/x-mpeg", "mp3"},
+        {"application/ogg", "ogg"}, {"audio/ogg", "ogg"},   {"audio/vorbis", "ogg"}, {"audio/x-ogg", "ogg"},
+        {"audio/aac", "aac"},       {"audio/aacp", "aac"},  {"audio/x-aac", "aac"},
+    };
+    for (const Entry& e : kTypes)
+        if (type == e.type) return av_find_input_format(e.format);
+    return nullptr;
+}
+
 }  // namespace
 
 void SetTrustedCertificateFile(const std::string& path) {
@@ -79,6 +98,25 @@ Decoder::~Decoder() {
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
     avformat_close_input(&fmt_);
+    avio_closep(&io_);  // an address's connection is the decoder's own
+}
+
+// Connects to the address (the options are the connection's) and hands the
+// connection to the container; `format` is what its content type names.
+bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format) {
+    AVDictionary* ioOptions = nullptr;
+    av_dict_copy(&ioOptions, options, 0);
+    ArmDeadline();
+    const int rc = avio_open2(&io_, url.c_str(), AVIO_FLAG_READ, &fmt_->interrupt_callback, &ioOptions);
+    av_dict_free(&ioOptions);
+    if (rc < 0) return false;
+    fmt_->pb = io_;
+    fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    std::uint8_t* type = nullptr;
+    if (av_opt_get(io_, "mime_type", AV_OPT_SEARCH_CHILDREN, &type) >= 0 && type)
+        format = FormatForContentType(reinterpret_cast<char*>(type));
+    av_freep(&type);
+    return true;
 }
 
 int Decoder::Interrupt(void* self) {
@@ -129,8 +167,13 @@ bool Decoder::Open(const std::string& location, bool url) {
     }
     av_dict_set(&opts, "format_whitelist", kFormatWhitelist, 0);
 
+    const AVInputFormat* format = nullptr;
+    if (url && !ConnectAddress(target, opts, format)) {
+        av_dict_free(&opts);
+        return false;
+    }
     ArmDeadline();
-    const int opened = avformat_open_input(&fmt_, target.c_str(), nullptr, &opts);
+    const int opened = avformat_open_input(&fmt_, target.c_str(), format, &opts);
     av_dict_free(&opts);
     if (opened < 0) return false;  // fmt_ was freed and set to null
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+struct AVDictionary;
 struct AVFormatContext;
+struct AVInputFormat;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
@@ -57,12 +60,14 @@ public:
 
 private:
     static int Interrupt(void* self);
+    bool ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format);
     void ArmDeadline();
     bool ConvertFrame(const std::int16_t*& data, int& frames);
     bool SetupResampler();
     void PollStreamTags();
 
     AVFormatContext* fmt_ = nullptr;
+    AVIOContext* io_ = nullptr;  // an address's connection
     AVCodecContext* codec_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;

@@ -203,3 +203,20 @@ TEST_F(BassHttp, AStreamsBitRateIsTheAnnouncedOrTheNominalOne) {
         EXPECT_EQ(kbps, float(c.kbps));
     }
 }
+
+// A station joined in the middle of a frame, delivering in real time: the
+// server's content type names the format, so it is heard as soon as a few
+// frames have come. Guessing the format from the data would wait for tens
+// of kilobytes, many seconds of this stream.
+TEST_F(BassHttp, AStationJoinedMidFrameIsHeardSoon) {
+    QElapsedTimer t;
+    t.start();
+    OpenStream(server_.Url("/midframe"));
+    SetVolume(0);
+    PlayStream();
+    ASSERT_TRUE(WaitFor([] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > 0 &&
+                                    !StreamEnded(); }, 8000));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(WaitUntilOpened());
+    EXPECT_EQ(GetSampleRate(), 22050);
+}

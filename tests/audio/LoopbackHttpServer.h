@@ -13,6 +13,9 @@
 //   /live                 an endless ICY stream announcing "icy-br: 96" whose
 //                         title follows Titles(): each one for SwitchMs()
 //   /plain                an endless stream without ICY headers
+//   /midframe             the same from the middle of a frame, paced from
+//                         the first byte (no burst), as a station joined at
+//                         any moment
 //   /silent…              accepts and never answers (any path that begins so)
 #include "AudioTestSupport.h"
 
@@ -131,9 +134,9 @@ private:
                           (live ? "icy-br: 96\r\n" : "") +
                           (icy ? "icy-metaint: " + QByteArray::number(kMetaInterval) + "\r\n" : "") + "\r\n");
             Stream(socket, icy, live);
-        } else if (path == "/plain") {
+        } else if (path == "/plain" || path == "/midframe") {
             socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n");
-            Stream(socket, false, false);
+            Stream(socket, false, false, path == "/midframe");
         } else if (path.startsWith("/silent")) {
             ++silent_;  // accepted, never answered
         } else {
@@ -150,17 +153,18 @@ private:
 
     // The MPEG frames over and over, topped up as the client reads, with an
     // ICY metadata block after every kMetaInterval bytes of audio.
-    void Stream(QTcpSocket* socket, bool icy, bool live) {
+    void Stream(QTcpSocket* socket, bool icy, bool live, bool midFrame = false) {
         auto* pump = new QTimer(socket);
-        auto sent = std::make_shared<qint64>(0);
+        auto sent = std::make_shared<qint64>(midFrame ? 417 : 0);
+        const qint64 burst = midFrame ? *sent + 512 : kBurstBytes;
         auto since = std::make_shared<QElapsedTimer>();
         since->start();
-        QObject::connect(pump, &QTimer::timeout, socket, [this, socket, icy, live, sent, since] {
+        QObject::connect(pump, &QTimer::timeout, socket, [this, socket, icy, live, sent, since, burst] {
             // Bounded per tick, nothing once the client has gone, and paced
             // like a station: a burst, then a little faster than the
             // fixture's 32 kbit/s, so that what is sent carries the title of
             // the moment it is heard rather than minutes ahead.
-            const qint64 allowed = kBurstBytes + qint64(since->elapsed() * kPaceBytesPerMs);
+            const qint64 allowed = burst + qint64(since->elapsed() * kPaceBytesPerMs);
             for (int i = 0; i < 64 && socket->state() == QAbstractSocket::ConnectedState &&
                             socket->bytesToWrite() < 32768 && *sent < allowed;
                  ++i) {
