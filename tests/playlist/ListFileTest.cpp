@@ -19,14 +19,16 @@ struct Reader {
     const char* name;
     const char* extension;
     std::function<void(const QString&)> read;
-    bool keepsListOnError;  // the JSON import leaves the playlist as it was
-    bool quietWhenAbsent;   // a missing file (or a folder) is no error
+    bool clears;           // the playlist is emptied first, whatever the file turns out to be
+    bool quietWhenAbsent;  // a missing file (or a folder) is no error
 };
 
 const Reader kReaders[] = {
-    {"M3U", ".m3u", [](const QString& p) { ReadM3U(p, true); }, false, true},
-    {"saved web page", ".vkpl", [](const QString& p) { ImportVkpl(p); }, false, true},
-    {"JSON web list", ".get", [](const QString& p) { ImportGet(p); }, true, false},
+    {"M3U", ".m3u", [](const QString& p) { ReadM3U(p, true); }, true, true},
+    // As a path from the command line, a drop or a second start is added.
+    {"M3U added by path", ".m3u", [](const QString& p) { AddPath(p); }, false, true},
+    {"saved web page", ".vkpl", [](const QString& p) { ImportVkpl(p); }, true, true},
+    {"JSON web list", ".get", [](const QString& p) { ImportGet(p); }, false, false},
 };
 
 QString ReadError(const QString& path, const QString& reason) {
@@ -48,7 +50,8 @@ TEST_F(PlaylistModelTest, ListReadersRefuseWhatIsNoRegularFileAtOnce) {
     for (const Reader& reader : kReaders) {
         for (const auto& k : kinds) {
             SCOPED_TRACE(std::string(reader.name) + ", " + HostileFiles::Name(k.kind));
-            const QString path = dir.filePath(QStringLiteral("x%1%2").arg(int(k.kind)).arg(reader.extension));
+            const QString path =
+                dir.filePath(QStringLiteral("x%1%2%3").arg(&reader - kReaders).arg(int(k.kind)).arg(reader.extension));
             if (!HostileFiles::Make(path, k.kind, kListFileLimit + 1)) continue;
             Fill({{"/old.mp3", "old"}});
             QString message;
@@ -60,7 +63,7 @@ TEST_F(PlaylistModelTest, ListReadersRefuseWhatIsNoRegularFileAtOnce) {
                 }
             });
             EXPECT_EQ(message.toStdString(), ReadError(path, k.reason).toStdString());
-            EXPECT_EQ(PlaylistLocations, reader.keepsListOnError ? QStringList({"/old.mp3"}) : QStringList());
+            EXPECT_EQ(PlaylistLocations, reader.clears ? QStringList() : QStringList({"/old.mp3"}));
             EXPECT_EQ(PlaylistTitles.size(), PlaylistLocations.size());
             ClearEntries();
         }
@@ -84,11 +87,10 @@ TEST_F(PlaylistModelTest, ListReadersTakeAFileUpToTheLimitAndTellAbsentFromUnrea
             }
             if (reader.quietWhenAbsent) {
                 EXPECT_EQ(message.toStdString(), "") << name.toStdString();
-                EXPECT_TRUE(PlaylistLocations.isEmpty()) << name.toStdString();
             } else {
                 EXPECT_EQ(message.toStdString(), ReadError(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
-                EXPECT_EQ(PlaylistLocations, QStringList({"/old.mp3"})) << name.toStdString();
             }
+            EXPECT_EQ(PlaylistLocations, reader.clears ? QStringList() : QStringList({"/old.mp3"})) << name.toStdString();
             ClearEntries();
         }
     }
