@@ -62,6 +62,14 @@ private:
     qsizetype at_ = kUnsearched;  // first occurrence at or after the last from; -1: none
 };
 
+// The pieces an entry takes run to the next marker of their kind, wherever it
+// is; on a page whose comma or "</span>" comes only at its end, every entry's
+// piece would run to there, and a page of a few MB would give gigabytes of
+// titles. Real addresses, performers and song names are far shorter.
+constexpr qsizetype kMaxPiece = 65536;
+
+QStringView Piece(QStringView s, qsizetype index, qsizetype count) { return Copy(s, index, qMin(count, kMaxPiece)); }
+
 }  // namespace
 
 void ParseVkplChunk(const QString& chunk) {
@@ -85,19 +93,19 @@ void ParseVkplChunk(const QString& chunk) {
         const qsizetype q = pos(address);
         if (q > 0) {
             const qsizetype c = pos(comma);
-            const QString location = c < q ? QString() : Copy(s(), q, c - q).toString();
+            const QString location = c < q ? QString() : Piece(s(), q, c - q).toString();
             drop(q);
             QString name;
             bool performerFound = false;
             if (const qsizetype p = pos(performer); p > 0) {
                 drop(p);
                 const qsizetype open = pos(quote);
-                name = Copy(s(), open + 1, pos(quoteEnd) - open - 1).toString();
+                name = Piece(s(), open + 1, pos(quoteEnd) - open - 1).toString();
                 performerFound = true;
             }
             const qsizetype t = pos(title);
             if (t > 0 && performerFound) {
-                QStringView song = Copy(s(), t + kTitle.size(), pos(titleEnd) - (t + kTitle.size()));
+                QStringView song = Piece(s(), t + kTitle.size(), pos(titleEnd) - (t + kTitle.size()));
                 if (!song.isEmpty()) {
                     // The song name is searched in itself, from its own start.
                     const qsizetype songFront = front + t - 1 + kTitle.size();

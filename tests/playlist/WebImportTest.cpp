@@ -184,6 +184,34 @@ TEST_F(PlaylistModelTest, HtmlChunksAreCutByTheirMarkers) {
     }
 }
 
+TEST_F(PlaylistModelTest, HtmlPiecesThatRunToTheEndOfAHugeChunkAreCut) {
+    // Every entry's performer and song name run to the one "')" and
+    // "</span>" at the chunk's end, so each of 50 entries would take two
+    // pieces of up to 100 000 characters. Each piece is cut at 65 536.
+    QString chunk;
+    const int entries = 50;
+    for (int i = 0; i < entries; ++i)
+        chunk += QStringLiteral("playAudioNew(%1) http://h/%1.mp3, Audio.selectPerformer(event, 'P%1 "
+                                "<span class=\"title\">S%1 ")
+                     .arg(i) +
+                 QString(2000, u'x');
+    chunk += "') </span> Audio.showLyrics(";
+    ParseVkplChunk(chunk);
+    ASSERT_EQ(PlaylistLocations.size(), entries);
+    ASSERT_EQ(PlaylistTitles.size(), entries);
+    for (int i = 0; i < entries; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PlaylistLocations[i], QStringLiteral("http://h/%1.mp3").arg(i));
+        const QString& title = PlaylistTitles[i];
+        EXPECT_TRUE(title.startsWith(QStringLiteral("P%1 <span").arg(i))) << title.left(40).toStdString();
+        EXPECT_LE(title.size(), 2 * 65536 + 2);
+        // The song name follows the performer piece and "- ".
+        const qsizetype performer = qMin<qsizetype>(chunk.lastIndexOf("')") - chunk.indexOf(QStringLiteral("'P%1 ").arg(i)) - 1, 65536);
+        EXPECT_EQ(title.mid(performer, 4 + QString::number(i).size()), QStringLiteral("- S%1 ").arg(i));
+    }
+    EXPECT_EQ(PlaylistTitles.first().size(), 2 * 65536 + 2);
+}
+
 TEST_F(PlaylistModelTest, HtmlPageWithoutLyricsLinksOrFileGivesAnEmptyPlaylist) {
     const QString page = QString(R"~(<a onclick="playAudioNew('1')"></a><input value="http://h/1.mp3,10">)~"
                                  "\r\n"
