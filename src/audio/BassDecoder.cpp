@@ -1,5 +1,7 @@
 #include "audio/BassDecoder.h"
 
+#include "audio/BassFileScan.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -8,8 +10,14 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 
 namespace bassimpl {
@@ -33,6 +41,19 @@ std::string& TrustedCertificateFile() {
     static std::string path;
     return path;
 }
+// What the output can play. Beyond these a header is lying, and believing it
+// would size buffers by it (a rate of 2^31 Hz asks for gigabytes).
+constexpr int kMaxRate = 768000;
+constexpr int kMaxChannels = 64;           // the resampler's own limit
+constexpr int kMaxBlockBytes = 1 << 20;    // bytes of one sample frame or block
+
+// Closes a descriptor when the open is done with it.
+struct FdGuard {
+    int fd = -1;
+    ~FdGuard() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -122,6 +143,11 @@ bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, cons
 int Decoder::Interrupt(void* self) {
     auto* d = static_cast<Decoder*>(self);
     if (d->cancel_.load(std::memory_order_relaxed)) return 1;
+    if (!d->url_) {
+        // Called from inside the decoding thread's own reads, so pb is stable here.
+        const std::int64_t limit = d->gapLimit_.load(std::memory_order_relaxed);
+        return limit != 0 && d->fmt_ && d->fmt_->pb && d->fmt_->pb->pos > limit ? 1 : 0;
+    }
     const std::int64_t deadline = d->deadline_.load(std::memory_order_relaxed);
     return deadline != 0 && NowNs() > deadline ? 1 : 0;
 }
@@ -132,9 +158,65 @@ void Decoder::ArmDeadline() {
                         std::memory_order_relaxed);
 }
 
+void Decoder::ArmGapLimit() {
+    if (!url_ && fmt_ && fmt_->pb)
+        gapLimit_.store(std::max<std::int64_t>(fmt_->pb->pos, 1) + kMaxAudioGapBytes, std::memory_order_relaxed);
+}
+
+// Only regular files: a FIFO would block the open, a device never ends. The
+// descriptor serves the quick looks at the file's own bytes.
+bool Decoder::OpenLocalFile(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    fileSize_ = st.st_size;
+    const AudioSpan span = FindAudioSpan(fd, fileSize_);
+    audioBegin_ = span.begin;
+    audioBytes_ = span.Bytes();
+    return true;
+}
+
+bool Decoder::PlayableFormat() const {
+    const AVCodecParameters* par = fmt_->streams[streamIndex_]->codecpar;
+    return par->sample_rate > 0 && par->sample_rate <= kMaxRate && par->ch_layout.nb_channels > 0 &&
+           par->ch_layout.nb_channels <= kMaxChannels && par->block_align >= 0 &&
+           par->block_align <= kMaxBlockBytes && par->frame_size >= 0 && par->frame_size <= kMaxBlockBytes;
+}
+
+// Where FFmpeg only estimates the length from the first frames' bit rate (an
+// MPEG file without a frame-count header, or one whose header junk hides), the
+// frame headers are counted; a chain of Ogg links is summed link by link,
+// each at its own rate. Files whose length FFmpeg knows cost nothing here.
+void Decoder::FindTrueLength(int fd) {
+    const char* format = fmt_->iformat ? fmt_->iformat->name : "";
+    const bool mpeg = std::strcmp(format, "mp3") == 0;
+    if (mpeg && fmt_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        const MpegScan scan = ScanMpegFrames(fd, AudioSpan{audioBegin_, audioBegin_ + audioBytes_});
+        if (scan.frames <= 0 || scan.rate <= 0) return;
+        std::int64_t frames = scan.frames;
+        if (scan.firstFrame == audioBegin_) {
+            // Where FFmpeg looked for an info frame, and found one whose figures it does not trust.
+            const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
+            if (info.counted) frames -= info.samples + info.startSkip;
+        }
+        if (frames > 0) containerFrames_ = av_rescale(frames, rate_, scan.rate);
+    } else if (mpeg && containerFrames_ > 0) {
+        // FFmpeg's count from the info frame includes what the decoder cuts.
+        const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
+        const std::int64_t trim = info.startSkip + info.endSkip;
+        if (trim > 0 && trim < containerFrames_) containerFrames_ -= trim;
+    } else if (std::strcmp(format, "ogg") == 0) {
+        const std::int64_t chained = ChainedOggFrames(fd, fileSize_, rate_);
+        if (chained > 0) containerFrames_ = chained;
+    }
+}
+
 bool Decoder::Open(const std::string& location, bool url) {
     InitFfmpegOnce();
     url_ = url;
+    FdGuard file;
+    if (!url && !OpenLocalFile(location, file.fd)) return false;
     fmt_ = avformat_alloc_context();
     if (!fmt_) return false;
     fmt_->interrupt_callback.callback = &Decoder::Interrupt;
@@ -176,6 +258,8 @@ bool Decoder::Open(const std::string& location, bool url) {
     const int opened = avformat_open_input(&fmt_, target.c_str(), format, &opts);
     av_dict_free(&opts);
     if (opened < 0) return false;  // fmt_ was freed and set to null
+    // The header is read; from here on the search for audio is bounded.
+    ArmGapLimit();
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
 
     const AVCodec* codec = nullptr;
@@ -184,6 +268,7 @@ bool Decoder::Open(const std::string& location, bool url) {
     for (unsigned i = 0; i < fmt_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_) fmt_->streams[i]->discard = AVDISCARD_ALL;
     AVStream* st = fmt_->streams[streamIndex_];
+    if (!PlayableFormat()) return false;
 
     codec_ = avcodec_alloc_context3(codec);
     if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) return false;
@@ -192,7 +277,7 @@ bool Decoder::Open(const std::string& location, bool url) {
 
     rate_ = codec_->sample_rate;
     const int sourceChannels = codec_->ch_layout.nb_channels;
-    if (rate_ <= 0 || sourceChannels <= 0) return false;
+    if (rate_ <= 0 || rate_ > kMaxRate || sourceChannels <= 0 || sourceChannels > kMaxChannels) return false;
     channels_ = sourceChannels > 2 ? 2 : sourceChannels;
 
     startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
@@ -201,10 +286,13 @@ bool Decoder::Open(const std::string& location, bool url) {
     else if (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0)
         containerFrames_ = av_rescale(fmt_->duration, rate_, AV_TIME_BASE);
     if (fmt_->pb) {
-        const std::int64_t size = avio_size(fmt_->pb);
-        fileSize_ = size >= 0 ? size : -1;
+        if (url_) {
+            const std::int64_t size = avio_size(fmt_->pb);
+            fileSize_ = audioBytes_ = size >= 0 ? size : -1;
+        }
         seekable_ = (fmt_->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
     }
+    if (!url_) FindTrueLength(file.fd);
 
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
@@ -329,6 +417,7 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
             avcodec_send_packet(codec_, nullptr);
             continue;
         }
+        ArmGapLimit();
         if (url_ && ++packetsSincePoll_ >= kTagPollPackets) PollStreamTags();
         if (packet_->stream_index == streamIndex_) {
             if (avcodec_send_packet(codec_, packet_) < 0) {
@@ -350,7 +439,10 @@ bool Decoder::Seek(std::int64_t frame) {
     AVStream* st = fmt_->streams[streamIndex_];
     const std::int64_t ts = av_rescale_q(frame, AVRational{1, rate_}, st->time_base) + startPts_;
     ArmDeadline();
-    if (av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    gapLimit_.store(0, std::memory_order_relaxed);  // the seek reads from elsewhere
+    const bool moved = av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+    ArmGapLimit();
+    if (!moved) return false;
     avcodec_flush_buffers(codec_);
     swr_free(&swr_);
     flushing_ = drained_ = finished_ = false;

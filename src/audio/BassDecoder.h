@@ -38,6 +38,9 @@ public:
     std::int64_t ContainerFrames() const { return containerFrames_; }
     // File size in bytes (for an address the announced content length); -1 when unknown.
     std::int64_t FileSize() const { return fileSize_; }
+    // The bytes of audio data: a file without its ID3v2, ID3v1 and APE tags
+    // (an address: as FileSize).
+    std::int64_t AudioBytes() const { return audioBytes_; }
     bool Seekable() const { return seekable_; }
     // Nominal bit rate in kbit/s: an address's "icy-br", else the codec's; 0 when unknown.
     int NominalKbps() const { return nominalKbps_; }
@@ -62,6 +65,10 @@ private:
     static int Interrupt(void* self);
     bool ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format);
     void ArmDeadline();
+    void ArmGapLimit();
+    bool OpenLocalFile(const std::string& path, int& fd);
+    bool PlayableFormat() const;
+    void FindTrueLength(int fd);
     bool ConvertFrame(const std::int16_t*& data, int& frames);
     bool SetupResampler();
     void PollStreamTags();
@@ -80,6 +87,8 @@ private:
     int nominalKbps_ = 0;
     std::int64_t containerFrames_ = -1;
     std::int64_t fileSize_ = -1;
+    std::int64_t audioBytes_ = -1;
+    std::int64_t audioBegin_ = 0;
     std::int64_t startPts_ = 0;
     bool seekable_ = false;
     bool url_ = false;
@@ -91,6 +100,9 @@ private:
     std::vector<std::int16_t> out_;
     std::atomic<bool> cancel_{false};
     std::atomic<std::int64_t> deadline_{0};  // steady-clock ns; 0: none
+    // Files: a read past this byte offset without one packet found fails, so
+    // that gigabytes of zeros cost neither minutes nor gigabytes; 0: none.
+    std::atomic<std::int64_t> gapLimit_{0};
     Tags tags_;
     unsigned tagsVersion_ = 0;
     std::string lastIcyPacket_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace bassimpl {
 
@@ -36,6 +38,7 @@ void Stream::TakeFormat() {
     channels_ = decoder_.Channels();
     frameBytes_ = channels_ * 2;
     fileSize_ = decoder_.FileSize();
+    audioBytes_ = decoder_.AudioBytes();
     nominalKbps_ = decoder_.NominalKbps();
     if (decoder_.ContainerFrames() >= 0)
         containerBytes_ = static_cast<std::uint64_t>(decoder_.ContainerFrames()) * frameBytes_;
@@ -49,7 +52,10 @@ bool Stream::Connect() {
         return false;
     }
     TakeFormat();
-    AllocateRing();
+    if (!AllocateRing()) {
+        openPhase_.store(Phase::Failed, std::memory_order_release);
+        return false;
+    }
     {
         std::lock_guard lk(mutex_);
         tags_ = decoder_.CurrentTags();
@@ -60,10 +66,17 @@ bool Stream::Connect() {
     return true;
 }
 
-void Stream::AllocateRing() {
+// False when there is no memory for it: such a stream cannot play.
+bool Stream::AllocateRing() {
     const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
     std::lock_guard lk(mutex_);
-    ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+    try {
+        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+    } catch (const std::bad_alloc&) {
+        std::vector<std::uint8_t>().swap(ring_);
+        return false;
+    }
+    return true;
 }
 
 Stream::~Stream() {
@@ -81,14 +94,15 @@ void Stream::Close() {
     seekDone_.notify_all();
 }
 
-void Stream::EnsureThread() {
+bool Stream::EnsureThread() {
     std::call_once(threadOnce_, [this] {
         // Streams opened only to read their tags and figures never get here; an
         // address has had its thread from the start.
         if (thread_.joinable()) return;
-        AllocateRing();
-        thread_ = std::thread(&Stream::Run, this);
+        if (!AllocateRing()) return;  // no memory for it: this stream cannot play
+        thread_ = std::thread(&Stream::Run, this);  // std::system_error reaches the library's guard
     });
+    return thread_.joinable();
 }
 
 std::uint64_t Stream::Length() const {
@@ -107,7 +121,7 @@ std::uint64_t Stream::Length() const {
 }
 
 bool Stream::Play() {
-    EnsureThread();
+    if (!EnsureThread()) return false;
     state_.store(State::Playing, std::memory_order_release);
     return true;
 }
@@ -135,14 +149,15 @@ bool Stream::Seek(std::uint64_t bytes) {
     std::uint64_t end = exactLength_.load(std::memory_order_acquire);
     if (end == kUnknown) end = containerBytes_;
     if (end != kUnknown && bytes > end) bytes = end;
-    EnsureThread();
+    if (!EnsureThread()) return false;
     std::unique_lock lk(mutex_);
+    if (failed_) return false;
     seekFrame_ = static_cast<std::int64_t>(bytes / frameBytes_);
     seekPending_ = true;
     seekFinished_ = false;
     wake_.notify_all();
     if (url_) return true;  // the position moves when the server has answered
-    seekDone_.wait_for(lk, kSeekWait, [&] { return seekFinished_ || quit_; });
+    seekDone_.wait_for(lk, kSeekWait, [&] { return seekFinished_ || quit_ || failed_; });
     return seekFinished_ && seekResult_;
 }
 
@@ -152,6 +167,32 @@ void Stream::ResetMixerLocked() {
 }
 
 void Stream::Run() {
+    try {
+        Decode();
+    } catch (const std::exception&) {
+        DecoderFailed();
+    }
+}
+
+// Memory ran out on this thread: what has been decoded plays out, and the
+// stream ends there (an address still connecting fails as if unreachable).
+void Stream::DecoderFailed() {
+    Phase connecting = Phase::Connecting;
+    openPhase_.compare_exchange_strong(connecting, Phase::Failed, std::memory_order_acq_rel);
+    std::lock_guard lk(mutex_);
+    failed_ = true;
+    decoderAtEnd_ = true;
+    if (ringCount_ == 0) {
+        exactLength_.store(position_.load(std::memory_order_acquire), std::memory_order_release);
+        ended_.store(true, std::memory_order_release);
+    } else {
+        exactLength_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+    }
+    seekResult_ = false;
+    seekDone_.notify_all();
+}
+
+void Stream::Decode() {
     if (openPhase_.load(std::memory_order_acquire) == Phase::Connecting && !Connect()) return;
     unsigned tagsVersion = decoder_.TagsVersion();
     // After a seek the caller waits until the first block is in the ring, so

@@ -46,6 +46,7 @@ public:
     int FrameBytes() const { return Ready() ? frameBytes_ : 0; }
     bool IsUrl() const { return url_; }
     std::int64_t FileSize() const { return Ready() ? fileSize_ : -1; }
+    std::int64_t AudioBytes() const { return Ready() ? audioBytes_ : -1; }
     // Nominal bit rate in kbit/s (the station's announcement or the codec's); 0 when unknown.
     int NominalKbps() const { return Ready() ? nominalKbps_ : 0; }
 
@@ -92,9 +93,11 @@ private:
     Stream() = default;
     void TakeFormat();
     bool Connect();
-    void AllocateRing();
-    void EnsureThread();
+    bool AllocateRing();
+    bool EnsureThread();
     void Run();
+    void Decode();
+    void DecoderFailed();
     void PushBlock(const std::int16_t* data, int frames);
     bool ReadFrame(float* out);  // ring front as floats; ring lock held
     void ConsumeFrame();         // ring lock held
@@ -107,6 +110,7 @@ private:
     int channels_ = 0;
     int frameBytes_ = 0;
     std::int64_t fileSize_ = -1;
+    std::int64_t audioBytes_ = -1;
     std::uint64_t containerBytes_ = kUnknown;
     int nominalKbps_ = 0;
     // The fields above are written before the phase leaves Connecting, and
@@ -130,6 +134,7 @@ private:
     bool decoderAtEnd_ = false;
     bool decoderWaiting_ = false;
     bool quit_ = false;
+    bool failed_ = false;  // the decoder thread gave up (out of memory); nothing more comes
     bool seekPending_ = false;
     bool seekFinished_ = false;
     bool seekResult_ = false;

@@ -43,8 +43,9 @@ std::int32_t NominalBitRateOf(HSTREAM stream) {
     return RoundHalfEven(kbps);
 }
 
+// The audio data over the length: tags (a cover picture of megabytes) carry no sound.
 std::int32_t BitRateOf(HSTREAM stream) {
-    const QWORD fileBytes = BASS_StreamGetFilePosition(stream, BASS_FILEPOS_END);
+    const QWORD fileBytes = BASS_StreamGetFilePosition(stream, BASS_FILEPOS_AUDIO);
     const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
     if (fileBytes == BASS_ERROR_VALUE || length == BASS_ERROR_VALUE) return NominalBitRateOf(stream);
     const double seconds = BASS_ChannelBytes2Seconds(stream, length);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -130,6 +131,17 @@ void OutputCallback(void*, Uint8* out, int len) {
     }
 }
 
+// Runs f, giving `fail` instead of an exception: running out of memory on a
+// hostile file must not end the player.
+template <typename R, typename F>
+R Guarded(R fail, F&& f) noexcept {
+    try {
+        return f();
+    } catch (const std::exception&) {
+        return fail;
+    }
+}
+
 // Runs f on the stream of a handle under the table lock; `fail` for 0 and
 // for handles that are not (or no longer) streams.
 template <typename R, typename F>
@@ -139,7 +151,7 @@ R WithStream(DWORD handle, R fail, F&& f) {
     std::lock_guard lk(lib.tableMutex);
     auto it = lib.streams.find(handle);
     if (it == lib.streams.end()) return fail;
-    return f(*it->second);
+    return Guarded(fail, [&] { return f(*it->second); });
 }
 
 // For the calls that wait on the decoder (seeking): the table lock is not
@@ -224,13 +236,13 @@ DWORD BASS_GetDeviceRate() {
 HSTREAM BASS_StreamCreateFile(BOOL mem, const char* file, QWORD offset, QWORD length, DWORD) {
     // Only whole files on disk are needed: no memory streams, no sections.
     if (mem || !file || !*file || offset != 0 || length != 0 || !DeviceOpen()) return 0;
-    return AddStream(Stream::Open(file, false));
+    return Guarded(HSTREAM{0}, [&] { return AddStream(Stream::Open(file, false)); });
 }
 
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD, void* proc, void*) {
     if (!url || offset != 0 || proc || !DeviceOpen()) return 0;
     if (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0) return 0;
-    return AddStream(Stream::Open(url, true));
+    return Guarded(HSTREAM{0}, [&] { return AddStream(Stream::Open(url, true)); });
 }
 
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
@@ -248,8 +260,10 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     const std::shared_ptr<Stream> stream = Find(handle);
     if (!stream) return 0;
-    if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
-    return stream->Play() ? 1 : 0;
+    return Guarded(BOOL{0}, [&] {
+        if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
+        return stream->Play() ? 1 : 0;
+    });
 }
 
 BOOL BASS_ChannelPause(DWORD handle) {
@@ -309,7 +323,7 @@ QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds) {
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
     if (mode != BASS_POS_BYTE) return 0;
     const std::shared_ptr<Stream> stream = Find(handle);
-    return stream && stream->Seek(pos) ? 1 : 0;
+    return stream && Guarded(false, [&] { return stream->Seek(pos); }) ? 1 : 0;
 }
 
 QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode) {
@@ -332,9 +346,10 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos) {
 }
 
 QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode) {
-    if (mode != BASS_FILEPOS_END) return BASS_ERROR_VALUE;
-    return WithStream(handle, BASS_ERROR_VALUE, [](Stream& s) {
-        return s.FileSize() >= 0 ? static_cast<QWORD>(s.FileSize()) : BASS_ERROR_VALUE;
+    if (mode != BASS_FILEPOS_END && mode != BASS_FILEPOS_AUDIO) return BASS_ERROR_VALUE;
+    return WithStream(handle, BASS_ERROR_VALUE, [mode](Stream& s) {
+        const std::int64_t bytes = mode == BASS_FILEPOS_END ? s.FileSize() : s.AudioBytes();
+        return bytes >= 0 ? static_cast<QWORD>(bytes) : BASS_ERROR_VALUE;
     });
 }
 

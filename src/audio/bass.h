@@ -7,6 +7,8 @@
 // No call waits on the network: an address's stream is returned at once while
 // it connects (rate 0, playing nothing), and one that cannot be opened then
 // behaves as an empty stream that has ended (length and position 0).
+// No call throws: a failure inside (memory running out included) gives the
+// call's failure value.
 #include <cstdint>
 
 using DWORD = std::uint32_t;
@@ -20,6 +22,9 @@ constexpr DWORD BASS_ATTRIB_VOL = 2;
 constexpr DWORD BASS_ATTRIB_BITRATE = 12;  // read only, addresses only: nominal kbit/s, 0 when unknown
 constexpr DWORD BASS_POS_BYTE = 0;
 constexpr DWORD BASS_FILEPOS_END = 2;
+// Not among the design's modes: the bytes of audio data, the file without its
+// ID3v2, ID3v1 and APE tags (for an address, as BASS_FILEPOS_END).
+constexpr DWORD BASS_FILEPOS_AUDIO = 0x100;
 constexpr DWORD BASS_ACTIVE_STOPPED = 0;
 constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 constexpr DWORD BASS_ACTIVE_STALLED = 2;
