@@ -58,6 +58,14 @@ int HexValue(char16_t c) {
     return -1;
 }
 
+// The byte a "%XX" escape at i stands for, or -1 when there is none.
+int EscapeAt(const QByteArray& bytes, qsizetype i) {
+    if (bytes[i] != '%' || i + 2 >= bytes.size()) return -1;
+    const int hi = HexValue(char16_t(static_cast<unsigned char>(bytes[i + 1])));
+    const int lo = HexValue(char16_t(static_cast<unsigned char>(bytes[i + 2])));
+    return hi >= 0 && lo >= 0 ? hi * 16 + lo : -1;
+}
+
 // C0 controls, DEL and the C1 controls: none of them belongs on a line.
 bool IsControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); }
 
@@ -139,20 +147,15 @@ std::optional<QString> LocalPathOfFileUri(const QString& text) {
     bytes.reserve(rest.size());
     const QByteArray encoded = ToBytes(rest.toString());
     for (qsizetype i = 0; i < encoded.size(); ++i) {
-        const char c = encoded[i];
-        if (c == '%' && i + 2 < encoded.size()) {
-            const int hi = HexValue(char16_t(static_cast<unsigned char>(encoded[i + 1])));
-            const int lo = HexValue(char16_t(static_cast<unsigned char>(encoded[i + 2])));
-            if (hi >= 0 && lo >= 0) {
-                const char byte = char(hi * 16 + lo);
-                // A NUL would cut the path short at open(): another file.
-                if (byte == 0) return std::nullopt;
-                bytes += byte;
-                i += 2;
-                continue;
-            }
+        const int escaped = EscapeAt(encoded, i);
+        if (escaped < 0) {
+            bytes += encoded[i];
+            continue;
         }
-        bytes += c;
+        // A NUL would cut the path short at open(): another file.
+        if (escaped == 0) return std::nullopt;
+        bytes += char(escaped);
+        i += 2;
     }
     return FromBytes(bytes);
 }
@@ -199,15 +202,17 @@ QString PlaylistLine(const QString& location) {
     if (ReadsBackAsItself(location)) return location;
     if (location.startsWith('/')) return FileUriOf(location);
     if (PlayerCore::IsUrl(location, Qt::CaseInsensitive)) {
-        // An address keeps its meaning with its odd bytes percent-encoded.
+        // An address keeps its meaning with its odd bytes percent-encoded; a
+        // "%" that starts no escape of its own becomes one, so that it cannot
+        // join the escapes written after it.
         QString out;
         const QByteArray bytes = ToBytes(location);
-        for (const char ch : bytes) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (c <= 32 || c == 0x7F || c >= 0x80)
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c <= 32 || c == 0x7F || c >= 0x80 || (c == '%' && EscapeAt(bytes, i) < 0))
                 AppendPercent(out, c);
             else
-                out += QLatin1Char(ch);
+                out += QLatin1Char(char(c));
         }
         return out;
     }

@@ -143,6 +143,9 @@ TEST(LocationLine, EveryLocationIsWrittenAsOneLineThatReadsBack) {
         {"/eof\x1A.mp3", "file:///eof%1A.mp3"},
         {Location::FromBytes("/caf\xE9.mp3"), "file:///caf%E9.mp3"},
         {"http://host/a\r\nGET /x", "http://host/a%0D%0AGET%20/x"},
+        // A "%" that starts no escape is one itself, so it never joins the
+        // escapes that follow; one that does start an escape stays.
+        {"http://host/100%\t%41", "http://host/100%25%09%41"},
         {"relative\r\ntext", "relative  text"},
     };
     for (const Case& c : cases) {

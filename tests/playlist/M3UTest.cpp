@@ -1,6 +1,7 @@
 // M3U playlist files: the exact bytes written, what the reader makes of
 // every kind of line, and a save that fails halfway.
 #include <QDir>
+#include <QRandomGenerator>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -146,6 +147,61 @@ TEST_F(PlaylistModelTest, WrittenEntriesStayTwoLinesAndReadBackAsTheSameLocation
                   Location::ToBytes(entries[i].first).toHex().toStdString());
     EXPECT_EQ(PlaylistTitles, QStringList({QStringLiteral("Song  http://host/x.mp3"), "End  of text",
                                            QStringLiteral("Песня"), " Tabbed", "Plain"}));
+}
+
+// "%XX" with two hex digits is a byte; every other byte stands for itself.
+QByteArray StrictlyDecoded(const QByteArray& text) {
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool hex = text[i] == '%' && i + 2 < text.size();
+        int value = 0;
+        for (int k = 1; hex && k <= 2; ++k) {
+            const char c = text[i + k];
+            const int digit = c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1;
+            hex = digit >= 0;
+            value = value * 16 + digit;
+        }
+        out += hex ? char(value) : text[i];
+        if (hex) i += 2;
+    }
+    return out;
+}
+
+TEST_F(PlaylistModelTest, AnyPathOrAddressReadsBackAsItselfAndEveryTitleStaysOneLine) {
+    // Names and titles of random bytes, control bytes and odd bytes over-weighted.
+    QRandomGenerator random(20261224);
+    const QByteArray alphabet = QByteArray("\r\n\x1A\t \x01\x7F#%/\\:?.abcXYZ09") + "\xD0\xB0\xE9\xFF\x80\xC2";
+    const auto randomBytes = [&](int length) {
+        QByteArray out;
+        for (int i = 0; i < length; ++i)
+            out += random.bounded(3) == 0 ? char(random.bounded(256)) : alphabet[random.bounded(int(alphabet.size()))];
+        return out.replace('\0', 'x');
+    };
+    QList<std::pair<QString, QString>> entries;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray rest = randomBytes(1 + random.bounded(24));
+        const QByteArray location = (i % 4 == 3 ? QByteArray("http://host/") : QByteArray("/")) + rest;
+        entries.append({Location::FromBytes(location), Location::FromBytes(randomBytes(random.bounded(24)))});
+    }
+    Fill(entries);
+    const QString path = dir.filePath("random.m3u");
+    WriteM3U(path);
+    EXPECT_EQ(ReadFile(path).count('\n'), 1 + 2 * entries.size());
+    ReadM3U(path, true);
+    ASSERT_EQ(PlaylistLocations.size(), entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray written = Location::ToBytes(entries[i].first);
+        SCOPED_TRACE(written.toHex().toStdString());
+        if (written.startsWith('/')) {
+            EXPECT_EQ(Location::ToBytes(PlaylistLocations[i]).toHex(), written.toHex());  // the same file
+        } else {
+            // An address comes back as the same address, its odd bytes
+            // percent-encoded: both decode to the same bytes.
+            EXPECT_EQ(StrictlyDecoded(Location::ToBytes(PlaylistLocations[i])).toHex().toStdString(),
+                      StrictlyDecoded(written).toHex().toStdString())
+                << Location::ToBytes(PlaylistLocations[i]).toStdString();
+        }
+    }
 }
 
 TEST_F(PlaylistModelTest, APlaylistWhoseNameIsNotUtf8IsRead) {
