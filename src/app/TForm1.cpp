@@ -20,6 +20,7 @@
 #include "playlist/DropTarget.h"
 #include "playlist/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "skin/ContextMenus.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -171,9 +172,14 @@ void TForm1::BuildComponents() {
     connect(N12, &QAction::triggered, this, [this] { Guarded(this, [&] { N12Click(); }); });
     connect(Ljf1, &QAction::triggered, this, [this] { Guarded(this, [&] { N2Click(); }); });
     connect(N6, &QAction::triggered, this, [this] { Guarded(this, [&] { N4Click(); }); });
-    PLAY_LIST->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PLAY_LIST, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu4->popup(PLAY_LIST->mapToGlobal(p)); });
+    // The box has its menu, the enabled bars keep the right button, the
+    // rest of the window has the window menu; all open on the release.
+    PLAY_LIST->OnContextMenu = [this](QPoint at) { PopupMenu4->popup(at); };
+    ContextMenus::OpenOnRightRelease(this, [this](QWidget* pressed) -> QMenu* {
+        if (pressed == PLAY_LIST || PLAY_LIST->isAncestorOf(pressed)) return PopupMenu4;
+        if (dynamic_cast<TPictureControl*>(pressed)) return nullptr;
+        return PopupMenu3;
+    });
 
     Timer2 = new SonvaraTimer(this, 10000, true);
     Timer2->OnTimer = [this] { Timer2Timer(); };
@@ -225,7 +231,9 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton) FormMouseDown();  // the right button is the window menu's
 }
 
-void TForm1::contextMenuEvent(QContextMenuEvent* event) { PopupMenu3->popup(event->globalPos()); }
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    if (!ContextMenus::IsPressTime(event)) PopupMenu3->popup(event->globalPos());
+}
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
     bool consumed = false;

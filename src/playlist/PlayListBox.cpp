@@ -1,9 +1,12 @@
 #include "playlist/PlayListBox.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <utility>
+
+#include "skin/ContextMenus.h"
 
 namespace {
 
@@ -81,6 +84,11 @@ void TPlayListBox::ShowSelectedLine() {
         return;
     }
     scrollTo(current);
+}
+
+void TPlayListBox::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (!ContextMenus::IsPressTime(event) && OnContextMenu) OnContextMenu(event->globalPos());
 }
 
 void TPlayListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

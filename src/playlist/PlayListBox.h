@@ -41,6 +41,9 @@ public:
     std::function<void(QMouseEvent*)> OnMouseDown;
     std::function<void(QMouseEvent*)> OnMouseMove;
     std::function<void(QMouseEvent*)> OnMouseUp;
+    // A context menu asked for from the keyboard, at the global point; a
+    // right release opens the box's menu through the window (ContextMenus).
+    std::function<void(QPoint)> OnContextMenu;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,6 +51,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void showEvent(QShowEvent* event) override;
 
