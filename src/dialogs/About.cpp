@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "dialogs/DialogSupport.h"
@@ -18,6 +19,9 @@
 #include "playlist/Location.h"
 
 namespace {
+
+// Room kept between a text and the group box's frame line.
+constexpr int kFrameInset = 4;
 
 // The program's icon: the one shipped beside the skins, else a drawn note.
 QPixmap ProgramIcon() {
@@ -94,6 +98,9 @@ TForm4::TForm4(QWidget* parent)
         Label1->adjustSize();
     }
     Label2 = DialogSupport::MakeLabel(GroupBox1, "Label2", QPoint(200, 8), QStringLiteral(" Beta version"));
+    // This system's dialog font is wider than the one the layout was made
+    // for: the line moves left as far as it must to end inside the frame.
+    Label2->move(std::min(Label2->x(), GroupBox1->width() - kFrameInset - Label2->width()), Label2->y());
     Label4 = DialogSupport::MakeLabel(GroupBox1, "Label4", QPoint(56, 40),
                                       QStringLiteral("Здесь могла быть ваша  реклама,"));
     Label7 = DialogSupport::MakeLabel(GroupBox1, "Label7", QPoint(112, 56), QStringLiteral("но ее нет ))))"));

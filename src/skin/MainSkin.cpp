@@ -39,13 +39,18 @@ using SkinFields::Number;
 // child of the wanted kind whose name matches without regard to case. The
 // controls carry no meta-object of their own, so the kind is checked with
 // dynamic_cast (findChildren<T> would take any widget for one).
-template <class T>
-T* FindComponent(QWidget* form, const QString& name, const char* kind) {
+template <class... Kinds>
+QWidget* FindComponentOf(QWidget* form, const QString& name, const char* kind) {
     const auto children = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)
         if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            if (T* component = dynamic_cast<T*>(child)) return component;
+            if ((dynamic_cast<Kinds*>(child) || ...)) return child;
     throw AppError(QStringLiteral("'%1' names no %2 of the main window").arg(name, QLatin1String(kind)));
+}
+
+template <class T>
+T* FindComponent(QWidget* form, const QString& name, const char* kind) {
+    return static_cast<T*>(FindComponentOf<T>(form, name, kind));
 }
 
 // left, top, width, height from four consecutive fields, each converted and
@@ -193,10 +198,11 @@ int TForm1::LoadSkin() {
         SetFontStyle(Info_Box, Number(f[8]));
     }
 
-    // 13: the waveform panel.
+    // 13: the waveform panel's place. The title line is a panel too, so a
+    // skin may name it here.
     {
         const QStringList f = fields("DISPLAYBOX", 12);
-        SetBounds(FindComponent<TVisBox>(this, f[0], "panel"), f, 1);
+        SetBounds(FindComponentOf<TVisBox, TImgRunString>(this, f[0], "panel"), f, 1);
     }
 
     // 14: the collapsed size.

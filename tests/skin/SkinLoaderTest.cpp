@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <vector>
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -275,7 +278,7 @@ TEST_F(SkinForm, ComponentsOfTheWrongKindStopTheLoad) {
         {"PLAYLISTBOX", "1", "VIS_BOX,20,150,300,100"},
         {"DISPLAYBOX", "3", "BUTTON_PLAY,10,60,36,12,Sans,8,65280,-1,x"},
         {"DISPLAYBOX", "11", "Curent_Time,20,80,300,12,Sans,9,16777215,-1"},
-        {"DISPLAYBOX", "12", "Info_Box,20,100,92,30"},
+        {"DISPLAYBOX", "12", "PLAY_LIST,20,100,92,30"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -287,6 +290,35 @@ TEST_F(SkinForm, ComponentsOfTheWrongKindStopTheLoad) {
         EXPECT_TRUE(error.contains("'" + name + "'")) << c.value << " -> " << error.toStdString();
         EXPECT_EQ(form->width(), 380 - n) << c.value;
         ++n;
+    }
+}
+
+// Components of a kind the section allows by the class tree: the title line
+// is a panel, and either bar is a picture control.
+TEST_F(SkinForm, ComponentsOfAKindTheSectionAllowsLoad) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<const char*, 3>> values;  // section, key, value
+        std::function<QWidget*(TForm1&)> placed;
+        QRect bounds;
+    } cases[] = {
+        {"title_line_as_the_panel", {{"DISPLAYBOX", "12", "Info_Box,30,110,150,20"}},
+         [](TForm1& f) { return f.Info_Box; }, QRect(30, 110, 150, 20)},
+        {"waveform_panel_in_any_case", {{"DISPLAYBOX", "12", "vis_box,31,112,60,25"}},
+         [](TForm1& f) { return f.VIS_BOX; }, QRect(31, 112, 60, 25)},
+        {"bars_swapped",
+         {{"TRACKBARINFO", "1", "PROGRESS_VOLUME,thumb.jpg,thumbdrag.jpg,20,40,200,8"},
+          {"PROGRESSINFO", "1", "TRACKBAR_SONG,volume,250,40,49,8"}},
+         [](TForm1& f) { return f.PROGRESS_VOLUME; }, QRect(20, 40, 200, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinBuilder b;
+        for (const auto& [section, key, value] : c.values) b.Set(section, key, value);
+        int result = 0;
+        EXPECT_EQ(Load(MakeSkin(c.name, b), &result), "");
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(c.placed(*form)->geometry(), c.bounds);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -138,4 +139,77 @@ TEST_F(SkinWindow, ScreenshotShowsTheDefaultSkin) {
     // The buttons show their normal pictures: the face under them.
     const QRect play = form->BUTTON_PLAY->geometry();
     EXPECT_TRUE(SkinTest::Near(shot.pixel(play.center()), face.pixelColor(play.center()), 8));
+}
+
+namespace {
+
+// What the X server says of a window: mapped or not, and its size.
+struct XWindowState {
+    bool viewable = false;
+    QSize size;
+};
+
+XWindowState QueryXWindow(WId id) {
+    QProcess p;
+    p.start("xwininfo", {"-id", QString::number(id)});
+    p.waitForFinished(5000);
+    XWindowState s;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith("Width:")) s.size.setWidth(t.section(':', 1).trimmed().toInt());
+        if (t.startsWith("Height:")) s.size.setHeight(t.section(':', 1).trimmed().toInt());
+        if (t.startsWith("Map State:")) s.viewable = t.contains("IsViewable");
+    }
+    return s;
+}
+
+}  // namespace
+
+// The playlist button collapses the window on the X server itself to the
+// size that PLAYLISTPANEL gives, and expands it again; 0 by 0 leaves
+// nothing of the window on the screen.
+TEST_F(SkinWindow, CollapsingResizesTheRealWindow) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+    struct Case {
+        const char* panel;
+        QSize collapsed;  // empty: nothing on the screen
+    } cases[] = {
+        {"0,120", QSize(400, 120)},
+        {"200,0", QSize(200, 300)},
+        {"150,90", QSize(150, 90)},
+        {"0,0", QSize()},
+    };
+    QTemporaryDir dir;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        SkinTest::SkinBuilder b;
+        b.Set("PLAYLISTPANEL", "1", c.panel);
+        const QString folder = dir.path() + "/" + QString(c.panel).replace(',', '_') + "/";
+        ASSERT_TRUE(b.Write(folder));
+        form->SkinFolder = folder;
+        ASSERT_EQ(form->LoadSkin(), 1);
+        form->BUTTON_PLAYLIST->Tag = 1;
+        TestSupport::Pump(200);
+        const WId id = form->winId();
+        ASSERT_EQ(QueryXWindow(id).size, QSize(400, 300));
+
+        form->BUTTON_PLAYLISTClick();
+        TestSupport::Pump(300);
+        const XWindowState collapsed = QueryXWindow(id);
+        if (c.collapsed.isEmpty()) {
+            EXPECT_FALSE(collapsed.viewable) << "a window of 0 by 0 still shows " << collapsed.size.width() << "x"
+                                             << collapsed.size.height();
+        } else {
+            EXPECT_TRUE(collapsed.viewable);
+            EXPECT_EQ(collapsed.size, c.collapsed);
+        }
+
+        form->BUTTON_PLAYLISTClick();
+        TestSupport::Pump(300);
+        const XWindowState expanded = QueryXWindow(id);
+        EXPECT_TRUE(expanded.viewable);
+        EXPECT_EQ(expanded.size, QSize(400, 300));
+    }
 }
