@@ -2,6 +2,7 @@
 // mask's inside pixels, and what shows inside must be the skin's face.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -212,4 +213,31 @@ TEST_F(SkinWindow, CollapsingResizesTheRealWindow) {
         EXPECT_TRUE(expanded.viewable);
         EXPECT_EQ(expanded.size, QSize(400, 300));
     }
+}
+
+// Restored collapsed at start with a skin that collapses to 0 by 0: the
+// window never shows on the screen until it is expanded.
+TEST_F(SkinWindow, ACollapseToNothingRestoredAtStartShowsNothing) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+    QTemporaryDir dir;
+    SkinTest::SkinBuilder b;
+    b.Set("PLAYLISTPANEL", "1", "0,0");
+    const QString folder = dir.path() + "/nothing/";
+    ASSERT_TRUE(b.Write(folder));
+    QFile config(prog.Path() + "Config.ini");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QString("[player]\r\nnoregext=1\r\nListHiden=1\r\nSkindat=%1\r\n").arg(folder).toUtf8());
+    config.close();
+    form = std::make_unique<TForm1>(QStringList{}, prog.Path());
+    form->show();
+    TestSupport::Pump(500);
+    ASSERT_EQ(form->BUTTON_PLAYLIST->Tag, 0) << "restored collapsed";
+    const XWindowState collapsed = QueryXWindow(form->winId());
+    EXPECT_FALSE(collapsed.viewable) << "shows " << collapsed.size.width() << "x" << collapsed.size.height();
+
+    form->BUTTON_PLAYLISTClick();
+    TestSupport::Pump(300);
+    const XWindowState expanded = QueryXWindow(form->winId());
+    EXPECT_TRUE(expanded.viewable);
+    EXPECT_EQ(expanded.size, QSize(400, 300));
 }
