@@ -5,7 +5,7 @@
 // plain loop: the "ratio" counter of BM_LibraryOverPlainRatio.
 #include <benchmark/benchmark.h>
 
-#include "audio/BassDecoder.h"
+#include "audiolib/BassDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -7,8 +7,8 @@
 // count tells the two apart.
 #include <benchmark/benchmark.h>
 
-#include "audio/BassDecoder.h"
-#include "audio/BassFileScan.h"
+#include "audiolib/BassDecoder.h"
+#include "audiolib/BassFileScan.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

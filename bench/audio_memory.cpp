@@ -3,7 +3,7 @@
 // idle. Prints VmRSS and VmHWM from /proc/self/status at idle (library
 // started, nothing open) and while playing, seeking across the file, on the
 // dummy output driver. A program of its own: any arguments are ignored.
-#include "audio/PlayerCore.h"
+#include "engine/PlayerCore.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // replacement below.
 #include <benchmark/benchmark.h>
 
-#include "audio/PlayerCore.h"
+#include "engine/PlayerCore.h"
 
 #include <atomic>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "audio/PlayerCore.h"
+#include "engine/PlayerCore.h"
 #include "display/FastDIB.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"

@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
-#include "audio/PlayerCore.h"
-#include "audio/TimeText.h"
-#include "playlist/PlayListBox.h"
+#include "window/TForm1.h"
+#include "ui/UiDialogs.h"
+#include "engine/PlayerCore.h"
+#include "engine/TimeText.h"
+#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QRandomGenerator>
 
-#include "playlist/PlayListBox.h"
+#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 
 using namespace PlayListFunctions;

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
+#include "window/TForm1.h"
+#include "ui/UiDialogs.h"
 #include "skin/JpegPicture.h"
 
 namespace {

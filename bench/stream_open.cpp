@@ -2,7 +2,7 @@
 // connects and starts (a station that answers, a server that accepts and
 // never answers, a port where nothing listens), and the time from the open
 // to the first sound handed to the output. Prints its figures; the real
-// Icecast server and encoder are the tests' own (tests/audio).
+// Icecast server and encoder are the tests' own (tests/common).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "../tests/audio/IcecastLoopback.h"
-#include "../tests/audio/LoopbackHttpServer.h"
-#include "audio/PlayerCore.h"
+#include "IcecastLoopback.h"
+#include "LoopbackHttpServer.h"
+#include "engine/PlayerCore.h"
 
 namespace {
 

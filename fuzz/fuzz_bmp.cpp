@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "skin/GraphLib.h"
 #include "skin/JpegPicture.h"
 #include "skin/SkinFields.h"

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/AppError.h"
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
+#include "base/AppError.h"
+#include "window/TForm1.h"
+#include "ui/UiDialogs.h"
 #include "skin/SkinFields.h"
 
 namespace {

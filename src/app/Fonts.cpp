@@ -6,8 +6,8 @@
 
 #include <dirent.h>
 
-#include "app/WholeFile.h"
-#include "playlist/Location.h"
+#include "base/WholeFile.h"
+#include "base/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 QStringList FontFiles;

@@ -11,20 +11,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/AppError.h"
-#include "app/EventPump.h"
+#include "base/AppError.h"
+#include "base/EventPump.h"
 #include "app/Fonts.h"
 #include "app/SingleInstance.h"
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
-#include "app/Winutils.h"
+#include "window/TForm1.h"
+#include "ui/UiDialogs.h"
+#include "ui/Winutils.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
-#include "playlist/Location.h"
+#include "base/Location.h"
 
 namespace {
-
-std::function<void(int)> g_ender;
 
 // SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C, the terminal gone)
 // close the main window as the quit button does, so that the playlist and the
@@ -96,17 +94,6 @@ void InstallScriptedAnswers() {
 }
 
 }  // namespace
-
-void EndProcess(int code) {
-    if (g_ender) {
-        g_ender(code);
-        return;
-    }
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
-void SetProcessEnder(std::function<void(int)> ender) { g_ender = std::move(ender); }
 
 void EndLongLoopsAfterClose(const TForm1& form) {
     // A close inside a long loop (a scan, an import, a rebuild) has saved

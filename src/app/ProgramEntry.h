@@ -1,14 +1,10 @@
 #pragma once
 // The program entry: single-instance test, second-instance hand-off, fonts,
 // window creation, the loop, and the removal of the fonts. Returns the exit code.
-#include <functional>
+#include "base/ProcessEnd.h"
 
 int RunProgram(int argc, char** argv);
 
-// Ends the process at once, nothing saved (a start without any skin). Tests
-// replace the way it ends so that they can watch it happen.
-void EndProcess(int code);
-void SetProcessEnder(std::function<void(int)> ender);
 
 class TForm1;
 // From now on, once the main window has closed (and so saved the playlist

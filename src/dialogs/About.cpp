@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "dialogs/DialogSupport.h"
-#include "app/WholeFile.h"
-#include "playlist/Location.h"
+#include "base/WholeFile.h"
+#include "base/Location.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "audio/PlayerCore.h"
+#include "engine/PlayerCore.h"
 
 class QGroupBox;
 class QLabel;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/SonvaraTimer.h"
+#include "base/SonvaraTimer.h"
 
 TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
     label_ = new QLabel(this);

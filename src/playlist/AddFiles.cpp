@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "app/EventPump.h"
-#include "app/UiDialogs.h"
-#include "audio/PlayerCore.h"
-#include "playlist/Location.h"
+#include "base/EventPump.h"
+#include "ui/UiDialogs.h"
+#include "engine/PlayerCore.h"
+#include "base/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace PlayListFunctions {

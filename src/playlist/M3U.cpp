@@ -2,12 +2,12 @@
 // file only once the new one is complete.
 #include <string_view>
 
-#include "app/AppError.h"
-#include "app/Settings.h"
-#include "app/WholeFile.h"
-#include "audio/BassTags.h"
-#include "audio/PlayerCore.h"
-#include "playlist/Location.h"
+#include "base/AppError.h"
+#include "base/Settings.h"
+#include "base/WholeFile.h"
+#include "text/CodePage.h"
+#include "engine/PlayerCore.h"
+#include "base/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace PlayListFunctions {
@@ -60,8 +60,8 @@ namespace {
 // A line's text: UTF-8, else code page 1251 (playlists saved on Windows).
 QString LineText(const QByteArray& line) {
     const std::string_view bytes(line.constData(), size_t(line.size()));
-    if (bassimpl::IsWellFormedUtf8(bytes)) return QString::fromUtf8(line);
-    return QString::fromStdString(bassimpl::Cp1251ToUtf8(bytes));
+    if (codepage::IsWellFormedUtf8(bytes)) return QString::fromUtf8(line);
+    return QString::fromStdString(codepage::Cp1251ToUtf8(bytes));
 }
 
 // A drive path ("C:\..."): relative here like any other, but its

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/EventPump.h"
-#include "playlist/Location.h"
+#include "base/EventPump.h"
+#include "base/Location.h"
 
 namespace PlayListFunctions {
 
@@ -39,16 +39,6 @@ void BindPlaylistBox(QListWidget* box, QLabel* countLabel) {
 QListWidget* PlaylistBox() { return g_box.data(); }
 
 // ---- path helpers ----
-
-QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
-
-QString FolderPart(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
-
-QString ExtensionPart(const QString& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const qsizetype dot = path.lastIndexOf('.');
-    return dot > slash ? path.mid(dot) : QString();
-}
 
 // ---- list operations (callers guarantee the indexes) ----
 

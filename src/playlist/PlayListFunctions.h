@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "base/Paths.h"
 #include <optional>
 
 class QListWidget;
@@ -24,10 +26,9 @@ extern bool AddingForwarded;   // set while a forwarded path is added: no event 
 void BindPlaylistBox(QListWidget* box, QLabel* countLabel);
 QListWidget* PlaylistBox();
 
-// Path helpers; the delimiter is "/".
-QString FileNamePart(const QString& path);
-QString FolderPart(const QString& path);
-QString ExtensionPart(const QString& path);
+using Paths::ExtensionPart;
+using Paths::FileNamePart;
+using Paths::FolderPart;
 
 void AddEntry(const QString& location);
 void DeleteEntry(int index);

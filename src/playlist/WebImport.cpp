@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <QStringView>
 
-#include "app/EventPump.h"
+#include "base/EventPump.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace PlayListFunctions {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 namespace PlayListFunctions {
 

@@ -11,8 +11,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "app/AppError.h"
-#include "app/WholeFile.h"
+#include "base/AppError.h"
+#include "base/WholeFile.h"
 
 namespace {
 

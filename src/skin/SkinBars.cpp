@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "audio/PlayerCore.h"
+#include "base/Rounding.h"
 
 namespace SkinBars {
 
@@ -18,7 +18,7 @@ int VolumeFillWidth(int width, std::int32_t level) {
 
 std::int32_t PercentFromPointer(int x, int width) {
     if (width <= 0) return 0;  // a bar without width has no positions
-    return PlayerCore::RoundHalfEven(double(x) / double(width) * 100.0);
+    return Rounding::RoundHalfEven(double(x) / double(width) * 100.0);
 }
 
 }  // namespace SkinBars

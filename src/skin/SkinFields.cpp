@@ -1,6 +1,6 @@
 #include "skin/SkinFields.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 namespace SkinFields {
 

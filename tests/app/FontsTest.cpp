@@ -10,7 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "app/Fonts.h"
-#include "playlist/Location.h"
+#include "base/Location.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <csignal>
 
-#include "../audio/LoopbackHttpServer.h"
+#include "LoopbackHttpServer.h"
 #include "AppTestSupport.h"
 
 TEST(ProgramStream, ACloseSignalWhileAStationConnectsEndsThePlayerAtOnce) {

@@ -11,11 +11,11 @@
 
 #include "AppTestSupport.h"
 #include "app/ProgramEntry.h"
-#include "app/Settings.h"
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
-#include "app/WholeFile.h"
-#include "playlist/Location.h"
+#include "base/Settings.h"
+#include "window/TForm1.h"
+#include "ui/UiDialogs.h"
+#include "base/WholeFile.h"
+#include "base/Location.h"
 #include "playlist/PlayListFunctions.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "AppTestSupport.h"
 #include "TestSupport.h"
-#include "app/TForm1.h"
-#include "playlist/PlayListBox.h"
+#include "window/TForm1.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/SkinButton.h"
 
 TEST(MainWindow, IsBorderlessWithItsComponents) {

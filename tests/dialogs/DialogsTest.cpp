@@ -14,11 +14,11 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "app/TForm1.h"
-#include "app/UiDialogs.h"
+#include "window/TForm1.h"
+#include "ui/UiDialogs.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
-#include "playlist/PlayListBox.h"
+#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 #include "skin/SkinButton.h"
 

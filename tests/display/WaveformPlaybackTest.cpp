@@ -7,8 +7,8 @@
 #include <QtEndian>
 
 #include "TestSupport.h"
-#include "audio/PlayerCore.h"
-#include "audio/bass.h"
+#include "engine/PlayerCore.h"
+#include "audiolib/bass.h"
 #include "display/FastDIB.h"
 #include "display/VisBox.h"
 #include "display/Waveform.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "audio/PlayerCore.h"
+#include "engine/PlayerCore.h"
 #include "display/FastDIB.h"
 #include "display/FastFX.h"
 #include "display/VisBox.h"

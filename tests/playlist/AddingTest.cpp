@@ -13,9 +13,9 @@
 
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
-#include "app/TForm1.h"
-#include "playlist/Location.h"
-#include "playlist/PlayListBox.h"
+#include "window/TForm1.h"
+#include "base/Location.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
 

@@ -4,8 +4,8 @@
 
 #include "BoxFixture.h"
 #include "TestSupport.h"
-#include "playlist/DropTarget.h"
-#include "playlist/Location.h"
+#include "playlistbox/DropTarget.h"
+#include "base/Location.h"
 
 using namespace PlayListFunctions;
 

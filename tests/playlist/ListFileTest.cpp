@@ -6,8 +6,8 @@
 
 #include "HostileFiles.h"
 #include "ModelTestFixture.h"
-#include "app/AppError.h"
-#include "app/WholeFile.h"
+#include "base/AppError.h"
+#include "base/WholeFile.h"
 #include "playlist/WebImport.h"
 
 using namespace PlayListFunctions;

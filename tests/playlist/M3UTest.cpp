@@ -7,10 +7,10 @@
 
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
-#include "app/AppError.h"
-#include "app/TForm1.h"
-#include "playlist/Location.h"
-#include "playlist/PlayListBox.h"
+#include "base/AppError.h"
+#include "window/TForm1.h"
+#include "base/Location.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/SkinLabel.h"
 
 using namespace PlayListFunctions;

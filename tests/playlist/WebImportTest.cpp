@@ -3,8 +3,8 @@
 
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
-#include "app/TForm1.h"
-#include "playlist/PlayListBox.h"
+#include "window/TForm1.h"
+#include "playlistbox/PlayListBox.h"
 #include "playlist/WebImport.h"
 #include "skin/SkinLabel.h"
 

@@ -6,7 +6,7 @@
 
 #include "HostileFiles.h"
 #include "SkinFormFixture.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "skin/JpegPicture.h"
 #include "skin/SkinFields.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "skin/JpegPicture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "SkinFormFixture.h"
-#include "app/SonvaraTimer.h"
+#include "base/SonvaraTimer.h"
 #include "skin/SkinBars.h"
 #include "skin/WindowMove.h"
 

@@ -1,0 +1,489 @@
+#include "audiolib/BassDecoder.h"
+
+#include "audiolib/BassFileScan.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace bassimpl {
+
+namespace {
+
+// Demuxers a player of audio files and radio streams needs; nothing that
+// follows references to other files or protocols (playlists, concat).
+constexpr const char* kFormatWhitelist = "mp3,ogg,wav,aiff,aac,flac,mov,matroska,asf,w64";
+// A packet run this long without one decodable packet means the data is not audio.
+constexpr int kMaxBadPackets = 200;
+// How often (in packets) an address's metadata is looked at again.
+constexpr int kTagPollPackets = 16;
+// An address is probed briefly: a live stream delivers in real time, so the
+// default analysis (seconds of audio) would hold back the first sound.
+constexpr std::int64_t kUrlProbeBytes = 32 * 1024;
+constexpr std::int64_t kUrlAnalyzeMicroseconds = 250'000;
+
+std::mutex certificateMutex;
+std::string& TrustedCertificateFile() {
+    static std::string path;
+    return path;
+}
+// What the output can play. Beyond these a header is lying, and believing it
+// would size buffers by it (a rate of 2^31 Hz asks for gigabytes).
+constexpr int kMaxRate = 768000;
+constexpr int kMaxChannels = 64;           // the resampler's own limit
+constexpr int kMaxBlockBytes = 1 << 20;    // bytes of one sample frame or block
+
+// Closes a descriptor when the open is done with it.
+struct FdGuard {
+    int fd = -1;
+    ~FdGuard() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void InitFfmpegOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The player logs nothing; broken files would otherwise fill stderr.
+        av_log_set_level(AV_LOG_QUIET);
+        avformat_network_init();
+    });
+}
+
+std::string DictValue(const AVDictionary* dict, const char* key) {
+    const AVDictionaryEntry* e = av_dict_get(dict, key, nullptr, 0);
+    return e && e->value ? std::string(e->value) : std::string();
+}
+
+// The leading number of a header such as "icy-br: 128" or "128,128"; 0 if none.
+int LeadingNumber(const std::string& text) {
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        if (value > 100000) return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The demuxer a server's content type names; null when it names none of
+// them (the data is probed then). Probing a live MP3 stream that starts in
+// the middle of a frame needs tens of kilobytes, seconds of a station.
+const AVInputFormat* FormatForContentType(std::string type) {
+    type = type.substr(0, type.find(';'));
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    struct Entry { const char* type; const char* format; };
+    static constexpr Entry kTypes[] = {
+        {"audio/mpeg", "mp3"},      {"audio/mp3", "mp3"},   {"audio/x-mpeg", "mp3"},
+        {"application/ogg", "ogg"}, {"audio/ogg", "ogg"},   {"audio/vorbis", "ogg"}, {"audio/x-ogg", "ogg"},
+        {"audio/aac", "aac"},       {"audio/aacp", "aac"},  {"audio/x-aac", "aac"},
+    };
+    for (const Entry& e : kTypes)
+        if (type == e.type) return av_find_input_format(e.format);
+    return nullptr;
+}
+
+}  // namespace
+
+void SetTrustedCertificateFile(const std::string& path) {
+    std::lock_guard lk(certificateMutex);
+    TrustedCertificateFile() = path;
+}
+
+Decoder::Decoder() = default;
+
+Decoder::~Decoder() {
+    swr_free(&swr_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&fmt_);
+    avio_closep(&io_);  // an address's connection is the decoder's own
+}
+
+// Connects to the address (the options are the connection's) and hands the
+// connection to the container; `format` is what its content type names.
+bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format) {
+    AVDictionary* ioOptions = nullptr;
+    av_dict_copy(&ioOptions, options, 0);
+    ArmDeadline();
+    const int rc = avio_open2(&io_, url.c_str(), AVIO_FLAG_READ, &fmt_->interrupt_callback, &ioOptions);
+    av_dict_free(&ioOptions);
+    if (rc < 0) return false;
+    fmt_->pb = io_;
+    fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    std::uint8_t* type = nullptr;
+    if (av_opt_get(io_, "mime_type", AV_OPT_SEARCH_CHILDREN, &type) >= 0 && type)
+        format = FormatForContentType(reinterpret_cast<char*>(type));
+    av_freep(&type);
+    return true;
+}
+
+int Decoder::Interrupt(void* self) {
+    auto* d = static_cast<Decoder*>(self);
+    if (d->cancel_.load(std::memory_order_relaxed)) return 1;
+    if (!d->url_) {
+        // Called from inside the decoding thread's own reads, so pb is stable here.
+        const std::int64_t limit = d->gapLimit_.load(std::memory_order_relaxed);
+        return limit != 0 && d->fmt_ && d->fmt_->pb && d->fmt_->pb->pos > limit ? 1 : 0;
+    }
+    const std::int64_t deadline = d->deadline_.load(std::memory_order_relaxed);
+    return deadline != 0 && NowNs() > deadline ? 1 : 0;
+}
+
+void Decoder::ArmDeadline() {
+    if (url_)
+        deadline_.store(NowNs() + std::int64_t{kNetworkTimeoutSeconds} * 1'000'000'000,
+                        std::memory_order_relaxed);
+}
+
+void Decoder::ArmGapLimit() {
+    if (!url_ && fmt_ && fmt_->pb)
+        gapLimit_.store(std::max<std::int64_t>(fmt_->pb->pos, 1) + kMaxAudioGapBytes, std::memory_order_relaxed);
+}
+
+// Only regular files: a FIFO would block the open, a device never ends. The
+// descriptor serves the quick looks at the file's own bytes.
+bool Decoder::OpenLocalFile(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    fileSize_ = st.st_size;
+    const AudioSpan span = FindAudioSpan(fd, fileSize_);
+    audioBegin_ = span.begin;
+    audioBytes_ = span.Bytes();
+    return true;
+}
+
+bool Decoder::PlayableFormat() const {
+    const AVCodecParameters* par = fmt_->streams[streamIndex_]->codecpar;
+    return par->sample_rate > 0 && par->sample_rate <= kMaxRate && par->ch_layout.nb_channels > 0 &&
+           par->ch_layout.nb_channels <= kMaxChannels && par->block_align >= 0 &&
+           par->block_align <= kMaxBlockBytes && par->frame_size >= 0 && par->frame_size <= kMaxBlockBytes;
+}
+
+// Where FFmpeg only estimates the length from the first frames' bit rate (an
+// MPEG file without a frame-count header, or one whose header junk hides), the
+// frame headers are counted; a chain of Ogg links is summed link by link,
+// each at its own rate. Files whose length FFmpeg knows cost nothing here.
+void Decoder::FindTrueLength(int fd) {
+    const char* format = fmt_->iformat ? fmt_->iformat->name : "";
+    const bool mpeg = std::strcmp(format, "mp3") == 0;
+    if (mpeg && fmt_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        const MpegScan scan = ScanMpegFrames(fd, AudioSpan{audioBegin_, audioBegin_ + audioBytes_});
+        if (scan.frames <= 0 || scan.rate <= 0) return;
+        std::int64_t frames = scan.frames;
+        if (scan.firstFrame == audioBegin_) {
+            // Where FFmpeg looked for an info frame, and found one whose figures it does not trust.
+            const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
+            if (info.counted) frames -= info.samples + info.startSkip;
+        }
+        if (frames > 0) containerFrames_ = av_rescale(frames, rate_, scan.rate);
+    } else if (mpeg && containerFrames_ > 0) {
+        // FFmpeg's count from the info frame includes what the decoder cuts.
+        const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
+        const std::int64_t trim = info.startSkip + info.endSkip;
+        if (trim > 0 && trim < containerFrames_) containerFrames_ -= trim;
+    } else if (std::strcmp(format, "ogg") == 0) {
+        const std::int64_t chained = ChainedOggFrames(fd, fileSize_, rate_);
+        if (chained > 0) containerFrames_ = chained;
+    }
+}
+
+bool Decoder::Open(const std::string& location, bool url) {
+    InitFfmpegOnce();
+    url_ = url;
+    FdGuard file;
+    if (!url && !OpenLocalFile(location, file.fd)) return false;
+    fmt_ = avformat_alloc_context();
+    if (!fmt_) return false;
+    fmt_->interrupt_callback.callback = &Decoder::Interrupt;
+    fmt_->interrupt_callback.opaque = this;
+
+    AVDictionary* opts = nullptr;
+    std::string target;
+    if (url) {
+        target = location;
+        av_dict_set(&opts, "protocol_whitelist", "http,https,tcp,tls", 0);
+        const std::string timeoutUs = std::to_string(std::int64_t{kNetworkTimeoutSeconds} * 1'000'000);
+        av_dict_set(&opts, "timeout", timeoutUs.c_str(), 0);
+        av_dict_set(&opts, "rw_timeout", timeoutUs.c_str(), 0);
+        av_dict_set(&opts, "icy", "1", 0);
+        av_dict_set(&opts, "reconnect", "0", 0);
+        // FFmpeg leaves certificates unchecked unless asked.
+        av_dict_set(&opts, "tls_verify", "1", 0);
+        {
+            std::lock_guard lk(certificateMutex);
+            if (!TrustedCertificateFile().empty())
+                av_dict_set(&opts, "ca_file", TrustedCertificateFile().c_str(), 0);
+        }
+        fmt_->probesize = kUrlProbeBytes;
+        fmt_->format_probesize = kUrlProbeBytes;
+        fmt_->max_analyze_duration = kUrlAnalyzeMicroseconds;
+    } else {
+        // The "file:" prefix keeps a name such as "HTTP://x.mp3" a file name.
+        target = "file:" + location;
+        av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    }
+    av_dict_set(&opts, "format_whitelist", kFormatWhitelist, 0);
+
+    const AVInputFormat* format = nullptr;
+    if (url && !ConnectAddress(target, opts, format)) {
+        av_dict_free(&opts);
+        return false;
+    }
+    ArmDeadline();
+    const int opened = avformat_open_input(&fmt_, target.c_str(), format, &opts);
+    av_dict_free(&opts);
+    if (opened < 0) return false;  // fmt_ was freed and set to null
+    // The header is read; from here on the search for audio is bounded.
+    ArmGapLimit();
+    if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
+
+    const AVCodec* codec = nullptr;
+    streamIndex_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (streamIndex_ < 0 || !codec) return false;
+    for (unsigned i = 0; i < fmt_->nb_streams; ++i)
+        if (static_cast<int>(i) != streamIndex_) fmt_->streams[i]->discard = AVDISCARD_ALL;
+    AVStream* st = fmt_->streams[streamIndex_];
+    if (!PlayableFormat()) return false;
+
+    codec_ = avcodec_alloc_context3(codec);
+    if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) return false;
+    codec_->pkt_timebase = st->time_base;
+    if (avcodec_open2(codec_, codec, nullptr) < 0) return false;
+
+    rate_ = codec_->sample_rate;
+    const int sourceChannels = codec_->ch_layout.nb_channels;
+    if (rate_ <= 0 || rate_ > kMaxRate || sourceChannels <= 0 || sourceChannels > kMaxChannels) return false;
+    channels_ = sourceChannels > 2 ? 2 : sourceChannels;
+
+    startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        containerFrames_ = av_rescale_q(st->duration, st->time_base, AVRational{1, rate_});
+    else if (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0)
+        containerFrames_ = av_rescale(fmt_->duration, rate_, AV_TIME_BASE);
+    if (fmt_->pb) {
+        if (url_) {
+            const std::int64_t size = avio_size(fmt_->pb);
+            fileSize_ = audioBytes_ = size >= 0 ? size : -1;
+        }
+        seekable_ = (fmt_->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+    }
+    if (!url_) FindTrueLength(file.fd);
+
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!packet_ || !frame_) return false;
+    if (url_) PollStreamTags();
+    const std::int64_t codecBits = codec_->bit_rate > 0 ? codec_->bit_rate : st->codecpar->bit_rate;
+    if (codecBits > 0 && codecBits < std::int64_t{100'000'000})
+        nominalKbps_ = static_cast<int>((codecBits + 500) / 1000);
+    if (url_ && fmt_->pb) {
+        std::uint8_t* value = nullptr;
+        if (av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
+            const int announced = LeadingNumber(IcyHeader(reinterpret_cast<char*>(value), "icy-br"));
+            if (announced > 0) nominalKbps_ = announced;
+        }
+        av_freep(&value);
+    }
+    return true;
+}
+
+bool Decoder::SetupResampler() {
+    AVChannelLayout inLayout{};
+    if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame_->ch_layout.nb_channels <= 0)
+        av_channel_layout_default(&inLayout, frame_->ch_layout.nb_channels > 0
+                                                 ? frame_->ch_layout.nb_channels
+                                                 : codec_->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&inLayout, &frame_->ch_layout) < 0)
+        return false;
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, channels_);
+    swr_free(&swr_);
+    int rc = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
+                                 static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate,
+                                 0, nullptr);
+    swrInRate_ = frame_->sample_rate;
+    swrInFormat_ = frame_->format;
+    swrInChannels_ = inLayout.nb_channels;
+    swrInMask_ = inLayout.order == AV_CHANNEL_ORDER_NATIVE ? inLayout.u.mask : 0;
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    if (rc < 0 || swr_init(swr_) < 0) {
+        swr_free(&swr_);
+        return false;
+    }
+    return true;
+}
+
+// Converts frame_ (or, once drained, what the resampler still holds) into out_.
+bool Decoder::ConvertFrame(const std::int16_t*& data, int& frames) {
+    const int inSamples = drained_ ? 0 : frame_->nb_samples;
+    const int capacity = swr_get_out_samples(swr_, inSamples);
+    if (capacity <= 0) return false;
+    if (out_.size() < static_cast<std::size_t>(capacity) * channels_)
+        out_.resize(static_cast<std::size_t>(capacity) * channels_);
+    auto* outPtr = reinterpret_cast<std::uint8_t*>(out_.data());
+    const int got = swr_convert(swr_, &outPtr, capacity,
+                                drained_ ? nullptr : const_cast<const std::uint8_t**>(frame_->extended_data),
+                                inSamples);
+    if (got <= 0) return false;
+    data = out_.data();
+    frames = got;
+    return true;
+}
+
+bool Decoder::Next(const std::int16_t*& data, int& frames) {
+    if (finished_ || !codec_) return false;
+    for (;;) {
+        if (cancel_.load(std::memory_order_relaxed)) return false;
+        if (drained_) {
+            // Whatever the resampler still holds, then the end.
+            if (swr_ && ConvertFrame(data, frames)) return true;
+            finished_ = true;
+            return false;
+        }
+        const int rc = avcodec_receive_frame(codec_, frame_);
+        if (rc == 0) {
+            if (frame_->nb_samples <= 0) continue;
+            if (!swr_ || frame_->sample_rate != swrInRate_ || frame_->format != swrInFormat_ ||
+                frame_->ch_layout.nb_channels != swrInChannels_ ||
+                (frame_->ch_layout.order == AV_CHANNEL_ORDER_NATIVE &&
+                 frame_->ch_layout.u.mask != swrInMask_)) {
+                if (!SetupResampler()) continue;
+            }
+            std::int64_t skip = 0;
+            if (trimTarget_ >= 0) {
+                const std::int64_t pts = frame_->best_effort_timestamp;
+                if (pts != AV_NOPTS_VALUE) {
+                    const std::int64_t first = av_rescale_q(pts - startPts_,
+                                                            fmt_->streams[streamIndex_]->time_base,
+                                                            AVRational{1, rate_});
+                    skip = trimTarget_ - first;
+                }
+            }
+            if (!ConvertFrame(data, frames)) continue;
+            if (trimTarget_ >= 0) {
+                if (skip >= frames) continue;  // still before the seek target
+                trimTarget_ = -1;
+                if (skip > 0) {
+                    data += skip * channels_;
+                    frames -= static_cast<int>(skip);
+                }
+            }
+            av_frame_unref(frame_);
+            return true;
+        }
+        if (rc == AVERROR_EOF) {
+            drained_ = true;
+            continue;
+        }
+        if (rc != AVERROR(EAGAIN)) {
+            finished_ = true;
+            return false;
+        }
+        if (flushing_) {  // the codec wants input that will never come
+            drained_ = true;
+            continue;
+        }
+        ArmDeadline();
+        const int read = av_read_frame(fmt_, packet_);
+        if (read < 0) {
+            // End of data, a read error or a timeout: drain what the codec holds.
+            flushing_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        ArmGapLimit();
+        if (url_ && ++packetsSincePoll_ >= kTagPollPackets) PollStreamTags();
+        if (packet_->stream_index == streamIndex_) {
+            if (avcodec_send_packet(codec_, packet_) < 0) {
+                if (++badPackets_ > kMaxBadPackets) {
+                    av_packet_unref(packet_);
+                    finished_ = true;
+                    return false;
+                }
+            } else {
+                badPackets_ = 0;
+            }
+        }
+        av_packet_unref(packet_);
+    }
+}
+
+bool Decoder::Seek(std::int64_t frame) {
+    if (!fmt_ || !codec_ || !seekable_ || frame < 0) return false;
+    AVStream* st = fmt_->streams[streamIndex_];
+    const std::int64_t ts = av_rescale_q(frame, AVRational{1, rate_}, st->time_base) + startPts_;
+    ArmDeadline();
+    gapLimit_.store(0, std::memory_order_relaxed);  // the seek reads from elsewhere
+    const bool moved = av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+    ArmGapLimit();
+    if (!moved) return false;
+    avcodec_flush_buffers(codec_);
+    swr_free(&swr_);
+    flushing_ = drained_ = finished_ = false;
+    badPackets_ = 0;
+    trimTarget_ = frame;
+    return true;
+}
+
+void Decoder::PollStreamTags() {
+    packetsSincePoll_ = 0;
+    Tags next;
+    const AVDictionary* meta = fmt_->metadata;
+    next[TagTitle] = DictValue(meta, "title");
+    next[TagArtist] = DictValue(meta, "artist");
+    next[TagAlbum] = DictValue(meta, "album");
+    next[TagGenre] = DictValue(meta, "genre");
+    next[TagYear] = DictValue(meta, "date");
+    if (next[TagYear].empty()) next[TagYear] = DictValue(meta, "year");
+    next[TagComment] = DictValue(meta, "comment");
+
+    if (fmt_->pb) {
+        std::uint8_t* value = nullptr;
+        if (av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
+            const std::string headers(reinterpret_cast<char*>(value));
+            if (next[TagTitle].empty()) next[TagTitle] = TextToUtf8(IcyHeader(headers, "icy-name"));
+            if (next[TagGenre].empty()) next[TagGenre] = TextToUtf8(IcyHeader(headers, "icy-genre"));
+            if (next[TagComment].empty())
+                next[TagComment] = TextToUtf8(IcyHeader(headers, "icy-description"));
+        }
+        av_freep(&value);
+        if (av_opt_get(fmt_->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value)
+            lastIcyPacket_ = reinterpret_cast<char*>(value);
+        av_freep(&value);
+        // The title announced in the stream wins over the station's name.
+        const std::string streamTitle = TextToUtf8(IcyStreamTitle(lastIcyPacket_));
+        if (!streamTitle.empty()) next[TagTitle] = streamTitle;
+    }
+    if (next != tags_) {
+        tags_ = std::move(next);
+        ++tagsVersion_;
+    }
+}
+
+}  // namespace bassimpl

@@ -1,0 +1,120 @@
+#pragma once
+// Internal to the audio library: one FFmpeg decoding pipeline that turns a
+// file or an "http://" or "https://" address into interleaved 16-bit PCM at the stream's own
+// rate. Streams with more than two channels are mixed down to stereo. Used by
+// a stream's decoder thread, and by the benchmarks to time the decoding path.
+#include "audiolib/BassTags.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVDictionary;
+struct AVFormatContext;
+struct AVInputFormat;
+struct AVIOContext;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+struct SwrContext;
+
+namespace bassimpl {
+
+class Decoder {
+public:
+    Decoder();
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Opens a local file (url false) or an http address (url true). False when
+    // the location holds no decodable audio or cannot be reached in time.
+    bool Open(const std::string& location, bool url);
+
+    int Rate() const { return rate_; }
+    int Channels() const { return channels_; }
+    // Length announced by the container, in frames; -1 when unknown.
+    std::int64_t ContainerFrames() const { return containerFrames_; }
+    // File size in bytes (for an address the announced content length); -1 when unknown.
+    std::int64_t FileSize() const { return fileSize_; }
+    // The bytes of audio data: a file without its ID3v2, ID3v1 and APE tags
+    // (an address: as FileSize).
+    std::int64_t AudioBytes() const { return audioBytes_; }
+    bool Seekable() const { return seekable_; }
+    // Nominal bit rate in kbit/s: an address's "icy-br", else the codec's; 0 when unknown.
+    int NominalKbps() const { return nominalKbps_; }
+
+    // Decodes the next block: data points at `frames` interleaved frames that
+    // stay valid until the next call. False at the end of the stream, on a
+    // read error, or after Cancel.
+    bool Next(const std::int16_t*& data, int& frames);
+
+    // Positions the decoder so that the next frame returned is `frame`.
+    bool Seek(std::int64_t frame);
+
+    // Thread-safe: any blocking read fails at once from now on.
+    void Cancel() { cancel_.store(true); }
+
+    // For addresses: the newest tags (FFmpeg metadata and ICY); `version`
+    // changes whenever they change. Call from the decoding thread.
+    const Tags& CurrentTags() const { return tags_; }
+    unsigned TagsVersion() const { return tagsVersion_; }
+
+private:
+    static int Interrupt(void* self);
+    bool ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format);
+    void ArmDeadline();
+    void ArmGapLimit();
+    bool OpenLocalFile(const std::string& path, int& fd);
+    bool PlayableFormat() const;
+    void FindTrueLength(int fd);
+    bool ConvertFrame(const std::int16_t*& data, int& frames);
+    bool SetupResampler();
+    void PollStreamTags();
+
+    AVFormatContext* fmt_ = nullptr;
+    AVIOContext* io_ = nullptr;  // an address's connection
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    int swrInRate_ = 0, swrInFormat_ = -1, swrInChannels_ = 0;
+    std::uint64_t swrInMask_ = 0;
+    int streamIndex_ = -1;
+    int rate_ = 0;
+    int channels_ = 0;
+    int nominalKbps_ = 0;
+    std::int64_t containerFrames_ = -1;
+    std::int64_t fileSize_ = -1;
+    std::int64_t audioBytes_ = -1;
+    std::int64_t audioBegin_ = 0;
+    std::int64_t startPts_ = 0;
+    bool seekable_ = false;
+    bool url_ = false;
+    bool flushing_ = false;   // the demuxer is exhausted; draining the codec
+    bool drained_ = false;    // the codec is empty too; draining the resampler
+    bool finished_ = false;
+    std::int64_t trimTarget_ = -1;  // after a seek: first frame wanted
+    int badPackets_ = 0;
+    std::vector<std::int16_t> out_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<std::int64_t> deadline_{0};  // steady-clock ns; 0: none
+    // Files: a read past this byte offset without one packet found fails, so
+    // that gigabytes of zeros cost neither minutes nor gigabytes; 0: none.
+    std::atomic<std::int64_t> gapLimit_{0};
+    Tags tags_;
+    unsigned tagsVersion_ = 0;
+    std::string lastIcyPacket_;
+    int packetsSincePoll_ = 0;
+};
+
+// Seconds that an address may take to connect or to deliver the next data.
+constexpr int kNetworkTimeoutSeconds = 5;
+
+// Certificates of "https://" servers are checked against the system's store;
+// a non-empty file here (PEM) is used instead. Only tests set it, to trust a
+// throw-away certificate of their own loopback server.
+void SetTrustedCertificateFile(const std::string& path);
+
+}  // namespace bassimpl

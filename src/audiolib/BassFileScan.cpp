@@ -1,0 +1,345 @@
+#include "audiolib/BassFileScan.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace bassimpl {
+
+namespace {
+
+// Forward reads through a window of the file; a miss refills the window at
+// the position asked for.
+class Reader {
+public:
+    Reader(int fd, std::int64_t size, std::size_t window = 256 << 10) : fd_(fd), size_(size), window_(window) {}
+
+    // `need` bytes at `pos`, or null when the file is shorter or cannot be read.
+    const std::uint8_t* At(std::int64_t pos, std::size_t need) {
+        if (pos < 0 || pos + static_cast<std::int64_t>(need) > size_) return nullptr;
+        if (pos >= at_ && pos + static_cast<std::int64_t>(need) <= at_ + static_cast<std::int64_t>(len_))
+            return buf_.data() + (pos - at_);
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(std::max(need, window_), size_ - pos));
+        if (buf_.size() < want) buf_.resize(want);
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd_, buf_.data() + got, want - got, pos + static_cast<std::int64_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        at_ = pos;
+        len_ = got;
+        return got >= need ? buf_.data() : nullptr;
+    }
+
+private:
+    int fd_;
+    std::int64_t size_;
+    std::size_t window_;
+    std::vector<std::uint8_t> buf_;
+    std::int64_t at_ = 0;
+    std::size_t len_ = 0;
+};
+
+std::uint32_t Be32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+std::uint32_t Le32(const std::uint8_t* p) {
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}
+std::int64_t Le64(const std::uint8_t* p) {
+    return static_cast<std::int64_t>(std::uint64_t{Le32(p + 4)} << 32 | Le32(p));
+}
+
+// --- MPEG audio frame headers ---
+
+struct FrameHeader {
+    int bytes = 0;
+    int samples = 0;
+    int rate = 0;
+};
+
+// Version, layer and sample rate: what stays the same from frame to frame.
+constexpr std::uint32_t kSameStreamMask = 0xFFE00000u | (3u << 19) | (3u << 17) | (3u << 10);
+
+// False for anything that is not a frame header of a known size (free-format
+// frames included: their size is not in the header).
+bool DecodeFrameHeader(std::uint32_t h, FrameHeader& f) {
+    static constexpr int kBitRates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static constexpr int kRates[3] = {44100, 48000, 32000};
+    if ((h & 0xFFE00000u) != 0xFFE00000u) return false;
+    const unsigned version = (h >> 19) & 3;  // 0: 2.5, 1: reserved, 2: 2, 3: 1
+    const unsigned layerBits = (h >> 17) & 3;
+    const unsigned rateIndex = (h >> 12) & 15;
+    const unsigned freqIndex = (h >> 10) & 3;
+    if (version == 1 || layerBits == 0 || rateIndex == 0 || rateIndex == 15 || freqIndex == 3) return false;
+    const int layer = 4 - static_cast<int>(layerBits);  // 1..3
+    const bool mpeg1 = version == 3;
+    const int bitRate = kBitRates[mpeg1 ? 0 : 1][layer - 1][rateIndex] * 1000;
+    f.rate = kRates[freqIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int padding = (h >> 9) & 1;
+    if (layer == 1) {
+        f.bytes = (12 * bitRate / f.rate + padding) * 4;
+        f.samples = 384;
+    } else if (layer == 2 || mpeg1) {
+        f.bytes = 144 * bitRate / f.rate + padding;
+        f.samples = 1152;
+    } else {
+        f.bytes = 72 * bitRate / f.rate + padding;
+        f.samples = 576;
+    }
+    return f.bytes > 4;
+}
+
+bool HeaderAt(Reader& r, std::int64_t pos, std::uint32_t key, FrameHeader& f, std::uint32_t* raw = nullptr) {
+    const std::uint8_t* p = r.At(pos, 4);
+    if (!p) return false;
+    const std::uint32_t h = Be32(p);
+    if (key && (h & kSameStreamMask) != key) return false;
+    if (!DecodeFrameHeader(h, f)) return false;
+    if (raw) *raw = h;
+    return true;
+}
+
+// The next offset from `from` at which a frame header (of the stream `key`,
+// any when 0) is followed by another one, or ends the span exactly; -1 when
+// none lies within the gap limit.
+std::int64_t FindFrame(Reader& r, std::int64_t from, std::int64_t end, std::uint32_t key) {
+    const std::int64_t stop = std::min(end - 4, from + kMaxAudioGapBytes);
+    for (std::int64_t pos = from; pos <= stop; ++pos) {
+        const std::uint8_t* p = r.At(pos, 2);
+        if (!p) return -1;
+        if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) continue;
+        FrameHeader f;
+        std::uint32_t h = 0;
+        if (!HeaderAt(r, pos, key, f, &h)) continue;
+        const std::int64_t next = pos + f.bytes;
+        FrameHeader g;
+        if (next == end || HeaderAt(r, next, h & kSameStreamMask, g)) return pos;
+    }
+    return -1;
+}
+
+// Bytes of side information after a Layer III header, by version and channels.
+int SideInfoBytes(std::uint32_t h) {
+    const bool mpeg1 = ((h >> 19) & 3) == 3;
+    const bool mono = ((h >> 6) & 3) == 3;
+    return mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+}
+
+// --- Ogg pages ---
+
+struct Page {
+    std::int64_t granule = -1;
+    std::uint32_t serial = 0;
+    bool bos = false;
+    int headerBytes = 0;
+    std::int64_t bytes = 0;  // header and payload
+};
+
+bool PageAt(Reader& r, std::int64_t pos, Page& page) {
+    const std::uint8_t* p = r.At(pos, 27);
+    if (!p || std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) return false;
+    page.bos = (p[5] & 0x02) != 0;
+    page.granule = Le64(p + 6);
+    page.serial = Le32(p + 14);
+    const int segments = p[26];
+    const std::uint8_t* table = r.At(pos + 27, static_cast<std::size_t>(segments));
+    if (!table) return false;
+    std::int64_t payload = 0;
+    for (int i = 0; i < segments; ++i) payload += table[i];
+    page.headerBytes = 27 + segments;
+    page.bytes = page.headerBytes + payload;
+    return true;
+}
+
+struct Link {
+    std::uint32_t serial = 0;
+    int rate = 0;
+    std::int64_t preSkip = 0;
+    std::int64_t lastGranule = 0;
+};
+
+// The codec of a link from its first packet; false for anything but Vorbis and Opus.
+bool ReadLinkHeader(Reader& r, std::int64_t payload, Link& link) {
+    const std::uint8_t* p = r.At(payload, 19);
+    if (!p) return false;
+    if (p[0] == 1 && std::memcmp(p + 1, "vorbis", 6) == 0) {
+        link.rate = static_cast<int>(Le32(p + 12));
+        return link.rate > 0;
+    }
+    if (std::memcmp(p, "OpusHead", 8) == 0) {
+        link.rate = 48000;  // Opus granules count at 48 kHz whatever the input rate
+        link.preSkip = p[10] | p[11] << 8;
+        return true;
+    }
+    return false;
+}
+
+// The serial of the last page, searched for in the file's tail.
+bool LastPageSerial(Reader& r, std::int64_t fileSize, std::uint32_t& serial) {
+    constexpr std::int64_t kTail = 65536 + 27 + 255;  // more than one page can hold
+    const std::int64_t from = std::max<std::int64_t>(0, fileSize - kTail);
+    // The whole tail is in the reader's window now, so PageAt below reads from it.
+    const std::uint8_t* p = r.At(from, static_cast<std::size_t>(fileSize - from));
+    if (!p) return false;
+    for (std::int64_t i = fileSize - from - 27; i >= 0; --i) {
+        Page page;
+        if (p[i] == 'O' && PageAt(r, from + i, page) && from + i + page.bytes <= fileSize) {
+            serial = page.serial;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+AudioSpan FindAudioSpan(int fd, std::int64_t fileSize) {
+    AudioSpan span{0, std::max<std::int64_t>(fileSize, 0)};
+    Reader r(fd, span.end);
+    // ID3v2 tags at the start; some taggers leave more than one.
+    for (int tags = 0; tags < 8; ++tags) {
+        const std::uint8_t* p = r.At(span.begin, 10);
+        if (!p || std::memcmp(p, "ID3", 3) != 0 || p[3] == 0xFF || p[4] == 0xFF ||
+            ((p[6] | p[7] | p[8] | p[9]) & 0x80))
+            break;
+        const std::int64_t body = std::int64_t{p[6]} << 21 | std::int64_t{p[7]} << 14 | p[8] << 7 | p[9];
+        const std::int64_t total = 10 + body + ((p[5] & 0x10) ? 10 : 0);  // a footer repeats the header
+        if (span.begin + total > span.end) break;
+        span.begin += total;
+    }
+    // ID3v1 is the last 128 bytes; an APE tag stands before it, or at the very end.
+    if (span.Bytes() >= 128) {
+        const std::uint8_t* p = r.At(span.end - 128, 3);
+        if (p && std::memcmp(p, "TAG", 3) == 0) span.end -= 128;
+    }
+    if (span.Bytes() >= 32) {
+        const std::uint8_t* p = r.At(span.end - 32, 32);
+        if (p && std::memcmp(p, "APETAGEX", 8) == 0) {
+            const std::int64_t size = Le32(p + 12) + ((Le32(p + 20) & 0x80000000u) ? 32 : 0);
+            if (size >= 32 && size <= span.Bytes()) span.end -= size;
+        }
+    }
+    return span;
+}
+
+MpegScan ScanMpegFrames(int fd, AudioSpan span) {
+    MpegScan scan;
+    Reader r(fd, span.end);
+    const std::int64_t first = FindFrame(r, span.begin, span.end, 0);
+    if (first < 0) return scan;
+    FrameHeader f;
+    std::uint32_t raw = 0;
+    HeaderAt(r, first, 0, f, &raw);
+    const std::uint32_t key = raw & kSameStreamMask;
+    scan.firstFrame = first;
+    scan.rate = f.rate;
+    scan.complete = true;
+    std::int64_t frames = 0;
+    std::int64_t pos = first;
+    const std::int64_t limit = first + kMaxScanBytes;
+    while (pos + 4 <= span.end) {
+        if (pos >= limit) {
+            // A very long file: the rest is taken at the average so far.
+            const long double perByte = static_cast<long double>(frames) / static_cast<long double>(pos - first);
+            frames = static_cast<std::int64_t>(perByte * static_cast<long double>(span.end - first));
+            scan.complete = false;
+            break;
+        }
+        if (HeaderAt(r, pos, key, f)) {
+            if (pos + f.bytes > span.end) break;  // a cut last frame decodes to nothing
+            frames += f.samples;
+            pos += f.bytes;
+            continue;
+        }
+        pos = FindFrame(r, pos + 1, span.end, key);
+        if (pos < 0) break;
+    }
+    scan.frames = frames;
+    return scan;
+}
+
+InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset) {
+    InfoFrame info;
+    // The info header and the encoder's tag after it: about 200 bytes.
+    Reader r(fd, fileSize, 512);
+    FrameHeader f;
+    std::uint32_t h = 0;
+    if (!HeaderAt(r, frameOffset, 0, f, &h) || ((h >> 17) & 3) != 1) return info;  // Layer III only
+    std::int64_t at = frameOffset + 4 + SideInfoBytes(h);
+    const std::uint8_t* p = r.At(at, 8);
+    if (!p || (std::memcmp(p, "Xing", 4) != 0 && std::memcmp(p, "Info", 4) != 0)) return info;
+    const std::uint32_t flags = Be32(p + 4);
+    if (!(flags & 1)) return info;  // without a frame count FFmpeg decodes the frame as audio
+    info.counted = true;
+    info.samples = f.samples;
+    at += 8 + 4 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+    p = r.At(at, 24);
+    if (!p || !(std::memcmp(p, "LAME", 4) == 0 || std::memcmp(p, "Lavf", 4) == 0 || std::memcmp(p, "Lavc", 4) == 0))
+        return info;
+    const std::uint32_t delays = std::uint32_t{p[21]} << 16 | std::uint32_t{p[22]} << 8 | p[23];
+    // The decoder's own delay of 529 samples moves both cuts.
+    constexpr std::int64_t kDecoderDelay = 529;
+    info.startSkip = (delays >> 12) + kDecoderDelay;
+    info.endSkip = std::max<std::int64_t>(0, std::int64_t{delays & 0xFFF} - kDecoderDelay);
+    return info;
+}
+
+std::int64_t ChainedOggFrames(int fd, std::int64_t fileSize, int outRate) {
+    if (outRate <= 0) return -1;
+    Reader r(fd, fileSize);
+    Page page;
+    if (!PageAt(r, 0, page)) return -1;
+    std::uint32_t lastSerial = 0;
+    // One link begins and ends with the same serial: FFmpeg's figure holds.
+    if (!LastPageSerial(r, fileSize, lastSerial) || lastSerial == page.serial) return -1;
+
+    std::vector<Link> links;
+    bool linkHasData = false;
+    std::int64_t pos = 0;
+    while (pos + 27 <= fileSize) {
+        if (!PageAt(r, pos, page)) {
+            // Damage between pages: look for the next one, not too far.
+            std::int64_t next = -1;
+            const std::int64_t stop = std::min(fileSize - 27, pos + kMaxAudioGapBytes);
+            for (std::int64_t at = pos + 1; at <= stop && next < 0; ++at)
+                if (PageAt(r, at, page)) next = at;
+            if (next < 0) break;
+            pos = next;
+        }
+        if (page.bos) {
+            // Several streams side by side (a multiplex) are not a chain of songs.
+            if (!links.empty() && !linkHasData) return -1;
+            Link link;
+            link.serial = page.serial;
+            if (!ReadLinkHeader(r, pos + page.headerBytes, link)) return -1;
+            links.push_back(link);
+            linkHasData = false;
+        } else if (!links.empty()) {
+            if (page.serial != links.back().serial) return -1;
+            linkHasData = true;
+            if (page.granule >= 0) links.back().lastGranule = page.granule;
+        }
+        pos += page.bytes;
+    }
+    if (links.size() < 2) return -1;
+    long double total = 0;
+    for (const Link& link : links)
+        total += static_cast<long double>(std::max<std::int64_t>(0, link.lastGranule - link.preSkip)) * outRate /
+                 link.rate;
+    return static_cast<std::int64_t>(total + 0.5L);
+}
+
+}  // namespace bassimpl

@@ -1,0 +1,365 @@
+#include "audiolib/BassStream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <new>
+
+namespace bassimpl {
+
+namespace {
+// How far decoding runs ahead of the output. Addresses get more, to ride
+// out network hiccups; either way only a few seconds of PCM are held.
+constexpr int kFileBufferSeconds = 2;
+constexpr int kUrlBufferSeconds = 4;
+// A seek waits at most this long for the decoder (a network read is bounded
+// by its own timeout well before).
+constexpr auto kSeekWait = std::chrono::seconds(10);
+}  // namespace
+
+std::unique_ptr<Stream> Stream::Open(const std::string& location, bool url) {
+    std::unique_ptr<Stream> s(new Stream);
+    s->location_ = location;
+    s->url_ = url;
+    if (url) {
+        // The thread connects, then decodes; the caller never waits on the network.
+        s->openPhase_.store(Phase::Connecting, std::memory_order_release);
+        s->thread_ = std::thread(&Stream::Run, s.get());
+        return s;
+    }
+    if (!s->decoder_.Open(location, false)) return nullptr;
+    s->TakeFormat();
+    return s;
+}
+
+void Stream::TakeFormat() {
+    rate_ = decoder_.Rate();
+    channels_ = decoder_.Channels();
+    frameBytes_ = channels_ * 2;
+    fileSize_ = decoder_.FileSize();
+    audioBytes_ = decoder_.AudioBytes();
+    nominalKbps_ = decoder_.NominalKbps();
+    if (decoder_.ContainerFrames() >= 0)
+        containerBytes_ = static_cast<std::uint64_t>(decoder_.ContainerFrames()) * frameBytes_;
+}
+
+// On the stream's thread: opens the address; false when it cannot be opened
+// (or the stream is being freed), which leaves the stream failed for good.
+bool Stream::Connect() {
+    if (!decoder_.Open(location_, true)) {
+        openPhase_.store(Phase::Failed, std::memory_order_release);
+        return false;
+    }
+    TakeFormat();
+    if (!AllocateRing()) {
+        openPhase_.store(Phase::Failed, std::memory_order_release);
+        return false;
+    }
+    {
+        std::lock_guard lk(mutex_);
+        tags_ = decoder_.CurrentTags();
+        tagsLoaded_ = true;
+    }
+    openPhase_.store(Phase::Ready, std::memory_order_release);
+    tagsGeneration_.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
+// False when there is no memory for it: such a stream cannot play.
+bool Stream::AllocateRing() {
+    const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
+    std::lock_guard lk(mutex_);
+    try {
+        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+    } catch (const std::bad_alloc&) {
+        std::vector<std::uint8_t>().swap(ring_);
+        return false;
+    }
+    return true;
+}
+
+Stream::~Stream() {
+    Close();
+    if (thread_.joinable()) thread_.join();
+}
+
+void Stream::Close() {
+    {
+        std::lock_guard lk(mutex_);
+        quit_ = true;
+    }
+    decoder_.Cancel();
+    wake_.notify_all();
+    seekDone_.notify_all();
+}
+
+bool Stream::EnsureThread() {
+    std::call_once(threadOnce_, [this] {
+        // Streams opened only to read their tags and figures never get here; an
+        // address has had its thread from the start.
+        if (thread_.joinable()) return;
+        if (!AllocateRing()) return;  // no memory for it: this stream cannot play
+        thread_ = std::thread(&Stream::Run, this);  // std::system_error reaches the library's guard
+    });
+    return thread_.joinable();
+}
+
+std::uint64_t Stream::Length() const {
+    switch (openPhase_.load(std::memory_order_acquire)) {
+    case Phase::Connecting: return kUnknown;
+    case Phase::Failed: return 0;  // equal to the position: it has ended
+    case Phase::Ready: break;
+    }
+    const std::uint64_t exact = exactLength_.load(std::memory_order_acquire);
+    if (exact != kUnknown) return exact;
+    if (containerBytes_ == kUnknown) return kUnknown;
+    // The container's figure is an estimate; until the decoder has found the
+    // real end, the length must never meet the position early.
+    const std::uint64_t pos = Position();
+    return containerBytes_ <= pos ? pos + frameBytes_ : containerBytes_;
+}
+
+bool Stream::Play() {
+    if (!EnsureThread()) return false;
+    state_.store(State::Playing, std::memory_order_release);
+    return true;
+}
+
+bool Stream::Pause() {
+    State expected = State::Playing;
+    return state_.compare_exchange_strong(expected, State::Paused);
+}
+
+void Stream::Stop() { state_.store(State::Stopped, std::memory_order_release); }
+
+bool Stream::Starved() const {
+    std::lock_guard lk(mutex_);
+    return ringCount_ == 0 && !decoderAtEnd_;
+}
+
+void Stream::SetVolume(float volume) {
+    if (!(volume >= 0.0f)) volume = 0.0f;  // NaN too
+    volume_.store(std::min(volume, 1.0f), std::memory_order_relaxed);
+}
+
+bool Stream::Seek(std::uint64_t bytes) {
+    if (!Ready() || !decoder_.Seekable()) return false;
+    // Past the end means at the end: the exact length if known, else the container's.
+    std::uint64_t end = exactLength_.load(std::memory_order_acquire);
+    if (end == kUnknown) end = containerBytes_;
+    if (end != kUnknown && bytes > end) bytes = end;
+    if (!EnsureThread()) return false;
+    std::unique_lock lk(mutex_);
+    if (failed_) return false;
+    seekFrame_ = static_cast<std::int64_t>(bytes / frameBytes_);
+    seekPending_ = true;
+    seekFinished_ = false;
+    wake_.notify_all();
+    if (url_) return true;  // the position moves when the server has answered
+    seekDone_.wait_for(lk, kSeekWait, [&] { return seekFinished_ || quit_ || failed_; });
+    return seekFinished_ && seekResult_;
+}
+
+void Stream::ResetMixerLocked() {
+    prev_ = {};
+    phase_ = 0.0;
+}
+
+void Stream::Run() {
+    try {
+        Decode();
+    } catch (const std::exception&) {
+        DecoderFailed();
+    }
+}
+
+// Memory ran out on this thread: what has been decoded plays out, and the
+// stream ends there (an address still connecting fails as if unreachable).
+void Stream::DecoderFailed() {
+    Phase connecting = Phase::Connecting;
+    openPhase_.compare_exchange_strong(connecting, Phase::Failed, std::memory_order_acq_rel);
+    std::lock_guard lk(mutex_);
+    failed_ = true;
+    decoderAtEnd_ = true;
+    if (ringCount_ == 0) {
+        exactLength_.store(position_.load(std::memory_order_acquire), std::memory_order_release);
+        ended_.store(true, std::memory_order_release);
+    } else {
+        exactLength_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+    }
+    seekResult_ = false;
+    seekDone_.notify_all();
+}
+
+void Stream::Decode() {
+    if (openPhase_.load(std::memory_order_acquire) == Phase::Connecting && !Connect()) return;
+    unsigned tagsVersion = decoder_.TagsVersion();
+    // After a seek the caller waits until the first block is in the ring, so
+    // that the stream plays on at once instead of reporting a stall.
+    bool priming = false;
+    auto finishSeek = [&] {
+        std::lock_guard lk(mutex_);
+        seekFinished_ = true;
+        seekDone_.notify_all();
+        priming = false;
+    };
+    for (;;) {
+        std::int64_t target = -1;
+        {
+            std::unique_lock lk(mutex_);
+            wake_.wait(lk, [&] { return quit_ || seekPending_ || !decoderAtEnd_; });
+            if (quit_) return;
+            if (seekPending_) {
+                target = seekFrame_;
+                seekPending_ = false;
+            }
+        }
+        if (target >= 0) {
+            const bool ok = decoder_.Seek(target);
+            {
+                std::lock_guard lk(mutex_);
+                if (ok) {
+                    ringRead_ = ringCount_ = 0;
+                    decodedFrames_ = static_cast<std::uint64_t>(target);
+                    position_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+                    decoderAtEnd_ = false;
+                    ended_.store(false, std::memory_order_release);
+                    ResetMixerLocked();
+                }
+                seekResult_ = ok;
+            }
+            if (ok)
+                priming = true;
+            else
+                finishSeek();
+            continue;
+        }
+        const std::int16_t* data = nullptr;
+        int frames = 0;
+        const bool more = decoder_.Next(data, frames);
+        if (url_ && decoder_.TagsVersion() != tagsVersion) {
+            tagsVersion = decoder_.TagsVersion();
+            {
+                std::lock_guard lk(mutex_);
+                tags_ = decoder_.CurrentTags();
+            }
+            tagsGeneration_.fetch_add(1, std::memory_order_acq_rel);
+        }
+        if (!more) {
+            {
+                std::lock_guard lk(mutex_);
+                if (seekPending_ || quit_) continue;  // a seek decides anew where the end is
+                exactLength_.store(decodedFrames_ * frameBytes_, std::memory_order_release);
+                decoderAtEnd_ = true;
+                if (ringCount_ == 0 && position_.load() == decodedFrames_ * frameBytes_)
+                    ended_.store(true, std::memory_order_release);
+            }
+            if (priming) finishSeek();
+            continue;
+        }
+        PushBlock(data, frames);
+        if (priming) finishSeek();
+    }
+}
+
+void Stream::PushBlock(const std::int16_t* data, int frames) {
+    const auto* src = reinterpret_cast<const std::uint8_t*>(data);
+    const std::size_t bytes = static_cast<std::size_t>(frames) * frameBytes_;
+    const std::size_t size = ring_.size();
+    std::size_t done = 0;
+    std::unique_lock lk(mutex_);
+    while (done < bytes) {
+        decoderWaiting_ = true;
+        wake_.wait(lk, [&] { return quit_ || seekPending_ || size - ringCount_ >= std::size_t(frameBytes_); });
+        decoderWaiting_ = false;
+        if (quit_ || seekPending_) return;  // this block is from before the seek
+        const std::size_t n = std::min(size - ringCount_, bytes - done);
+        const std::size_t at = (ringRead_ + ringCount_) % size;
+        const std::size_t first = std::min(n, size - at);
+        std::memcpy(ring_.data() + at, src + done, first);
+        std::memcpy(ring_.data(), src + done + first, n - first);
+        ringCount_ += n;
+        done += n;
+        decodedFrames_ += n / frameBytes_;
+    }
+}
+
+bool Stream::ReadFrame(float* out) {
+    if (ringCount_ < static_cast<std::size_t>(frameBytes_)) return false;
+    std::int16_t s[2];
+    std::memcpy(s, ring_.data() + ringRead_, frameBytes_);
+    out[0] = s[0] * (1.0f / 32768.0f);
+    out[1] = (channels_ == 2 ? s[1] : s[0]) * (1.0f / 32768.0f);
+    return true;
+}
+
+void Stream::ConsumeFrame() {
+    // Frames never straddle the end of the ring or of the history: both sizes
+    // are multiples of the frame size.
+    std::memcpy(history_.data() + historyWrite_, ring_.data() + ringRead_, frameBytes_);
+    historyWrite_ = (historyWrite_ + frameBytes_) % kHistoryBytes;
+    ringRead_ = (ringRead_ + frameBytes_) % ring_.size();
+    ringCount_ -= frameBytes_;
+}
+
+void Stream::MixInto(float* mix, int frames, int deviceRate) {
+    if (state_.load(std::memory_order_acquire) != State::Playing || !Ready() ||
+        ended_.load(std::memory_order_acquire))
+        return;
+    std::lock_guard lk(mutex_);
+    const float volume = volume_.load(std::memory_order_relaxed);
+    const std::size_t before = ringCount_;
+    float next[2];
+    if (rate_ == deviceRate) {
+        for (int i = 0; i < frames && ReadFrame(next); ++i) {
+            ConsumeFrame();
+            mix[2 * i] += next[0] * volume;
+            mix[2 * i + 1] += next[1] * volume;
+        }
+    } else {
+        // Linear interpolation between the last frame taken and the ring's front.
+        const double step = static_cast<double>(rate_) / deviceRate;
+        for (int i = 0; i < frames && ReadFrame(next); ++i) {
+            const float t = static_cast<float>(std::min(phase_, 1.0));
+            mix[2 * i] += (prev_[0] + (next[0] - prev_[0]) * t) * volume;
+            mix[2 * i + 1] += (prev_[1] + (next[1] - prev_[1]) * t) * volume;
+            phase_ += step;
+            while (phase_ >= 1.0) {
+                ConsumeFrame();
+                prev_ = {next[0], next[1]};
+                phase_ -= 1.0;
+                if (phase_ >= 1.0 && !ReadFrame(next)) break;
+            }
+        }
+    }
+    const std::size_t taken = before - ringCount_;
+    if (taken) position_.fetch_add(taken, std::memory_order_acq_rel);
+    if (ringCount_ < static_cast<std::size_t>(frameBytes_) && decoderAtEnd_)
+        ended_.store(true, std::memory_order_release);
+    if (decoderWaiting_ && ring_.size() - ringCount_ >= ring_.size() / 4) wake_.notify_one();
+}
+
+std::uint32_t Stream::RecentData(void* buffer, std::uint32_t length) {
+    const std::uint32_t n = std::min(length, kHistoryBytes);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::lock_guard lk(mutex_);
+    const std::size_t start = (historyWrite_ + kHistoryBytes - n) % kHistoryBytes;
+    const std::size_t first = std::min<std::size_t>(n, kHistoryBytes - start);
+    std::memcpy(out, history_.data() + start, first);
+    std::memcpy(out + first, history_.data(), n - first);
+    return n;
+}
+
+const char* Stream::Tag(int field) {
+    if (!url_ && !tagsLoaded_) {
+        // Files are read once, on the caller's thread, only when asked for.
+        tags_ = ReadFileTags(location_);
+        tagsLoaded_ = true;
+    }
+    std::lock_guard lk(mutex_);
+    tagResult_ = tags_[field];
+    return tagResult_.c_str();
+}
+
+}  // namespace bassimpl

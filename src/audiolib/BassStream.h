@@ -1,0 +1,162 @@
+#pragma once
+// Internal to the audio library: one playable stream. A decoder thread keeps
+// a bounded ring of the stream's 16-bit PCM filled ahead of the output; the
+// output callback takes frames from it (MixInto), which is what moves the
+// position. Position and length are atomics: reading them takes no stream lock.
+// An address is opened on the stream's own thread, so that creating it never
+// waits on the network: until it is ready it has no format (rate 0) and plays
+// nothing; if it cannot be opened it counts as an empty stream that has ended.
+#include "audiolib/BassDecoder.h"
+#include "audiolib/BassTags.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bassimpl {
+
+constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+
+class Stream {
+public:
+    enum class State { Stopped, Playing, Paused };
+
+    // Opens a file at once (null when it holds no playable audio); an address
+    // is opened in the background and the stream is returned connecting.
+    static std::unique_ptr<Stream> Open(const std::string& location, bool url);
+    ~Stream();
+    // Stops the decoder and wakes a waiting seek; the stream plays no more.
+    // The destructor does it too; a stream freed while another thread still
+    // holds it is closed first, so that holder returns at once.
+    void Close();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // The format is known once the stream is ready; before that, and for an
+    // address that could not be opened, rate, channels and frame size are 0.
+    bool Ready() const { return openPhase_.load(std::memory_order_acquire) == Phase::Ready; }
+    int Rate() const { return Ready() ? rate_ : 0; }
+    int Channels() const { return Ready() ? channels_ : 0; }
+    int FrameBytes() const { return Ready() ? frameBytes_ : 0; }
+    bool IsUrl() const { return url_; }
+    std::int64_t FileSize() const { return Ready() ? fileSize_ : -1; }
+    std::int64_t AudioBytes() const { return Ready() ? audioBytes_ : -1; }
+    // Nominal bit rate in kbit/s (the station's announcement or the codec's); 0 when unknown.
+    int NominalKbps() const { return Ready() ? nominalKbps_ : 0; }
+
+    // Byte counts in the stream's own format.
+    std::uint64_t Position() const { return position_.load(std::memory_order_acquire); }
+    std::uint64_t Length() const;
+
+    bool Play();
+    bool Pause();
+    void Stop();
+    State CurrentState() const { return state_.load(std::memory_order_acquire); }
+    bool Ended() const {
+        return openPhase_.load(std::memory_order_acquire) == Phase::Failed ||
+               ended_.load(std::memory_order_acquire);
+    }
+    // Playing, but the decoder has not delivered yet (network, seek).
+    bool Starved() const;
+
+    void SetVolume(float volume);
+    float Volume() const { return volume_.load(std::memory_order_relaxed); }
+
+    // Moves to a byte position. A file waits (bounded) until the decoder is
+    // there; an address only hands the target to its thread, since its server
+    // may take the whole network time-out to answer.
+    bool Seek(std::uint64_t bytes);
+
+    // The newest `length` bytes handed to the output (zeros before the first).
+    std::uint32_t RecentData(void* buffer, std::uint32_t length);
+
+    // UTF-8 text of a tag, valid until the next call on this stream.
+    const char* Tag(int field);
+    // Changes whenever an address's tags change (a new title in the stream).
+    unsigned TagsGeneration() const { return tagsGeneration_.load(std::memory_order_acquire); }
+
+    // Output callback: adds this stream's next `frames` device frames (stereo
+    // float) to `mix`, resampling to `deviceRate`.
+    void MixInto(float* mix, int frames, int deviceRate);
+
+    static constexpr std::uint32_t kHistoryBytes = 16384;
+
+private:
+    enum class Phase { Connecting, Ready, Failed };
+
+    Stream() = default;
+    void TakeFormat();
+    bool Connect();
+    bool AllocateRing();
+    bool EnsureThread();
+    void Run();
+    void Decode();
+    void DecoderFailed();
+    void PushBlock(const std::int16_t* data, int frames);
+    bool ReadFrame(float* out);  // ring front as floats; ring lock held
+    void ConsumeFrame();         // ring lock held
+    void ResetMixerLocked();
+
+    std::string location_;
+    bool url_ = false;
+    Decoder decoder_;
+    int rate_ = 0;
+    int channels_ = 0;
+    int frameBytes_ = 0;
+    std::int64_t fileSize_ = -1;
+    std::int64_t audioBytes_ = -1;
+    std::uint64_t containerBytes_ = kUnknown;
+    int nominalKbps_ = 0;
+    // The fields above are written before the phase leaves Connecting, and
+    // read only once it is Ready.
+    std::atomic<Phase> openPhase_{Phase::Ready};
+    std::atomic<unsigned> tagsGeneration_{0};
+
+    std::atomic<State> state_{State::Stopped};
+    std::atomic<bool> ended_{false};
+    std::atomic<std::uint64_t> position_{0};
+    std::atomic<std::uint64_t> exactLength_{kUnknown};  // set when the decoder reaches the end
+    std::atomic<float> volume_{1.0f};
+
+    // Everything below is guarded by mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;      // the decoder thread waits here
+    std::condition_variable seekDone_;  // a seeking caller waits here
+    std::vector<std::uint8_t> ring_;
+    std::size_t ringRead_ = 0;
+    std::size_t ringCount_ = 0;
+    bool decoderAtEnd_ = false;
+    bool decoderWaiting_ = false;
+    bool quit_ = false;
+    bool failed_ = false;  // the decoder thread gave up (out of memory); nothing more comes
+    bool seekPending_ = false;
+    bool seekFinished_ = false;
+    bool seekResult_ = false;
+    std::int64_t seekFrame_ = 0;
+    std::uint64_t seekGeneration_ = 0;
+    std::uint64_t decodedFrames_ = 0;  // frame number of the next one pushed
+
+    // Output-side resampling: `prev` is the last frame taken from the ring,
+    // `phase` how far the output is between it and the ring's front frame.
+    std::array<float, 2> prev_{};
+    double phase_ = 0.0;
+
+    std::array<std::uint8_t, kHistoryBytes> history_{};
+    std::size_t historyWrite_ = 0;
+
+    // Tags: gathered by the decoder thread (addresses) or read on demand (files).
+    Tags tags_;
+    bool tagsLoaded_ = false;
+    std::string tagResult_;
+
+    std::once_flag threadOnce_;  // Play and Seek may start the thread from several threads
+    std::thread thread_;
+};
+
+}  // namespace bassimpl

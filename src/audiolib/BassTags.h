@@ -1,0 +1,33 @@
+#pragma once
+// Internal to the audio library: the six tags a stream offers, read with
+// TagLib from local files or gathered from an address's metadata, all UTF-8.
+// 8-bit tag texts are taken as code page 1251, the player's ANSI code page.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "text/CodePage.h"
+
+namespace bassimpl {
+
+enum TagField { TagTitle, TagArtist, TagAlbum, TagGenre, TagYear, TagComment, TagCount };
+using Tags = std::array<std::string, TagCount>;
+
+// "%TITL" ... "%CMNT"; -1 for any other format.
+int TagFieldFromFormat(const char* format);
+
+// Tags of a local file (path in the file system's encoding); empty fields
+// when the file has none or cannot be read.
+Tags ReadFileTags(const std::string& path);
+
+// Network metadata is kept when it is UTF-8, otherwise taken as code page 1251.
+using codepage::Cp1251ToUtf8;
+using codepage::IsWellFormedUtf8;
+using codepage::TextToUtf8;
+
+// "StreamTitle='Artist - Song';StreamUrl='...';" -> "Artist - Song".
+std::string IcyStreamTitle(std::string_view packet);
+// One header value ("icy-name") from the "name: value" lines of the ICY headers.
+std::string IcyHeader(std::string_view headers, std::string_view name);
+
+}  // namespace bassimpl

@@ -1,0 +1,391 @@
+// The audio library: a table of streams, and one SDL output device whose
+// callback mixes the playing streams. The table lock keeps the calls apart
+// from each other, the mix lock keeps changes to the set of streams and to the
+// device's figures apart from the output callback. A stream is shared: a call
+// that waits without the table lock (seeking) keeps its stream alive even if
+// another thread frees it meanwhile.
+#include "audiolib/bass.h"
+
+#include "audiolib/BassDecoder.h"
+#include "audiolib/BassStream.h"
+#include "audiolib/BassTags.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+using bassimpl::Stream;
+
+namespace {
+
+constexpr int kDeviceChannels = 2;
+constexpr int kDeviceFrames = 1024;
+
+// Streams of addresses are released on a thread of their own: a stream whose
+// thread sits in a name lookup or a connect may take a while to stop, and the
+// caller must not wait for the network. Never destroyed, so that a release
+// still running when the program exits has its counter to report to.
+struct Releaser {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+
+    void Release(std::shared_ptr<Stream> stream) {
+        if (!stream) return;
+        {
+            std::lock_guard lk(mutex);
+            ++running;
+        }
+        std::thread([this, s = std::move(stream)]() mutable {
+            s.reset();
+            std::lock_guard lk(mutex);
+            --running;
+            idle.notify_all();
+        }).detach();
+    }
+
+    // Waits a little for releases still running (each is interrupted and
+    // ends within a fraction of a second unless a name lookup holds it).
+    void Drain(std::chrono::milliseconds limit) {
+        std::unique_lock lk(mutex);
+        idle.wait_for(lk, limit, [&] { return running == 0; });
+    }
+};
+
+Releaser& Releases() {
+    static Releaser* releaser = new Releaser;
+    return *releaser;
+}
+
+// Frees one stream without waiting on the network. A seek on another thread
+// may still hold it: closing makes that seek return at once, and the last
+// holder joins the decoder thread.
+void Dispose(std::shared_ptr<Stream> stream) {
+    if (stream) stream->Close();
+    if (stream && stream->IsUrl())
+        Releases().Release(std::move(stream));
+    else
+        stream.reset();
+}
+
+struct Library {
+    std::mutex tableMutex;
+    std::mutex mixMutex;
+    std::unordered_map<DWORD, std::shared_ptr<Stream>> streams;
+    DWORD nextHandle = 1;
+    SDL_AudioDeviceID device = 0;
+    int deviceRate = 0;
+    std::vector<float> mix;
+
+    ~Library() { Shutdown(); }
+
+    // Table lock held by the caller.
+    void Shutdown() {
+        if (device) {
+            SDL_CloseAudioDevice(device);  // waits for the callback to return
+            device = 0;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        std::unordered_map<DWORD, std::shared_ptr<Stream>> gone;
+        {
+            std::lock_guard mixLock(mixMutex);
+            gone.swap(streams);
+        }
+        // Joins the decoder threads outside the mix lock.
+        for (auto& [handle, stream] : gone) Dispose(std::move(stream));
+        Releases().Drain(std::chrono::milliseconds(300));
+    }
+};
+
+Library& Lib() {
+    static Library lib;
+    return lib;
+}
+
+void OutputCallback(void*, Uint8* out, int len) {
+    Library& lib = Lib();
+    auto* samples = reinterpret_cast<Sint16*>(out);
+    int frames = len / static_cast<int>(sizeof(Sint16) * kDeviceChannels);
+    std::lock_guard mixLock(lib.mixMutex);
+    while (frames > 0) {
+        const int chunk = std::min(frames, static_cast<int>(lib.mix.size() / kDeviceChannels));
+        float* mix = lib.mix.data();
+        std::fill(mix, mix + chunk * kDeviceChannels, 0.0f);
+        for (auto& [handle, stream] : lib.streams) stream->MixInto(mix, chunk, lib.deviceRate);
+        for (int i = 0; i < chunk * kDeviceChannels; ++i) {
+            const float v = std::clamp(mix[i] * 32768.0f, -32768.0f, 32767.0f);
+            samples[i] = static_cast<Sint16>(std::lrint(v));
+        }
+        samples += chunk * kDeviceChannels;
+        frames -= chunk;
+    }
+}
+
+// Runs f, giving `fail` instead of an exception: running out of memory on a
+// hostile file must not end the player.
+template <typename R, typename F>
+R Guarded(R fail, F&& f) noexcept {
+    try {
+        return f();
+    } catch (const std::exception&) {
+        return fail;
+    }
+}
+
+// Runs f on the stream of a handle under the table lock; `fail` for 0 and
+// for handles that are not (or no longer) streams.
+template <typename R, typename F>
+R WithStream(DWORD handle, R fail, F&& f) {
+    if (handle == 0) return fail;
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    auto it = lib.streams.find(handle);
+    if (it == lib.streams.end()) return fail;
+    return Guarded(fail, [&] { return f(*it->second); });
+}
+
+// For the calls that wait on the decoder (seeking): the table lock is not
+// held meanwhile; the returned share keeps the stream alive.
+std::shared_ptr<Stream> Find(DWORD handle) {
+    if (handle == 0) return nullptr;
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    auto it = lib.streams.find(handle);
+    return it == lib.streams.end() ? nullptr : it->second;
+}
+
+HSTREAM AddStream(std::unique_ptr<Stream> stream) {
+    if (!stream) return 0;
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    if (!lib.device) return 0;
+    DWORD handle = lib.nextHandle;
+    while (handle == 0 || lib.streams.count(handle)) ++handle;
+    lib.nextHandle = handle + 1;
+    std::lock_guard mixLock(lib.mixMutex);
+    lib.streams.emplace(handle, std::shared_ptr<Stream>(std::move(stream)));
+    return handle;
+}
+
+bool DeviceOpen() {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    return lib.device != 0;
+}
+
+}  // namespace
+
+BOOL BASS_Free() {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    const bool wasOpen = lib.device != 0;
+    lib.Shutdown();
+    return wasOpen ? 1 : 0;
+}
+
+BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
+    if (device != -1 && device != 1) return 0;  // only the default output exists here
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    if (lib.device) return 0;
+    // The program handles its own signals (they close the window and save).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = freq ? static_cast<int>(freq) : 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = kDeviceChannels;
+    want.samples = kDeviceFrames;
+    want.callback = &OutputCallback;
+    SDL_AudioSpec have{};
+    // The device may run at its own rate; the mixer resamples every stream to it.
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    {
+        // The device's thread runs from here on; its callback reads these under the mix lock.
+        std::lock_guard mixLock(lib.mixMutex);
+        lib.deviceRate = have.freq;
+        lib.mix.assign(static_cast<std::size_t>(std::max<int>(have.samples, kDeviceFrames)) * kDeviceChannels,
+                       0.0f);
+    }
+    lib.device = id;
+    SDL_PauseAudioDevice(id, 0);
+    return 1;
+}
+
+DWORD BASS_GetDeviceRate() {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    return lib.device ? static_cast<DWORD>(lib.deviceRate) : 0;
+}
+
+HSTREAM BASS_StreamCreateFile(BOOL mem, const char* file, QWORD offset, QWORD length, DWORD) {
+    // Only whole files on disk are needed: no memory streams, no sections.
+    if (mem || !file || !*file || offset != 0 || length != 0 || !DeviceOpen()) return 0;
+    return Guarded(HSTREAM{0}, [&] { return AddStream(Stream::Open(file, false)); });
+}
+
+HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD, void* proc, void*) {
+    if (!url || offset != 0 || proc || !DeviceOpen()) return 0;
+    if (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0) return 0;
+    return Guarded(HSTREAM{0}, [&] { return AddStream(Stream::Open(url, true)); });
+}
+
+BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
+    if (!info) return 0;
+    return WithStream(handle, BOOL{0}, [&](Stream& s) {
+        info->freq = static_cast<DWORD>(s.Rate());
+        info->chans = static_cast<DWORD>(s.Channels());
+        info->flags = 0;
+        info->ctype = s.IsUrl() ? 0x10001u : 0x10000u;
+        info->origres = 16;
+        return BOOL{1};
+    });
+}
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
+    const std::shared_ptr<Stream> stream = Find(handle);
+    if (!stream) return 0;
+    return Guarded(BOOL{0}, [&] {
+        if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
+        return stream->Play() ? 1 : 0;
+    });
+}
+
+BOOL BASS_ChannelPause(DWORD handle) {
+    return WithStream(handle, BOOL{0}, [](Stream& s) { return s.Pause() ? 1 : 0; });
+}
+
+BOOL BASS_ChannelStop(DWORD handle) {
+    return WithStream(handle, BOOL{0}, [](Stream& s) {
+        s.Stop();
+        return BOOL{1};
+    });
+}
+
+BOOL BASS_StreamFree(HSTREAM handle) {
+    if (handle == 0) return 0;
+    Library& lib = Lib();
+    std::shared_ptr<Stream> gone;
+    {
+        std::lock_guard lk(lib.tableMutex);
+        auto it = lib.streams.find(handle);
+        if (it == lib.streams.end()) return 0;
+        std::lock_guard mixLock(lib.mixMutex);
+        gone = std::move(it->second);
+        lib.streams.erase(it);
+    }
+    Dispose(std::move(gone));  // with no lock held
+    return 1;
+}
+
+BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value) {
+    if (attrib != BASS_ATTRIB_VOL) return 0;
+    return WithStream(handle, BOOL{0}, [&](Stream& s) {
+        s.SetVolume(value);
+        return BOOL{1};
+    });
+}
+
+BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value) {
+    if ((attrib != BASS_ATTRIB_VOL && attrib != BASS_ATTRIB_BITRATE) || !value) return 0;
+    return WithStream(handle, BOOL{0}, [&](Stream& s) {
+        // Files have their measured average instead (size over length).
+        if (attrib == BASS_ATTRIB_BITRATE && !s.IsUrl()) return BOOL{0};
+        *value = attrib == BASS_ATTRIB_VOL ? s.Volume() : static_cast<float>(s.NominalKbps());
+        return BOOL{1};
+    });
+}
+
+QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds) {
+    return WithStream(handle, BASS_ERROR_VALUE, [&](Stream& s) -> QWORD {
+        if (!(seconds > 0.0)) return 0;
+        const double frames = std::floor(seconds * s.Rate() + 0.5);
+        if (frames >= 1e18) return BASS_ERROR_VALUE;
+        return static_cast<QWORD>(frames) * static_cast<QWORD>(s.FrameBytes());
+    });
+}
+
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
+    if (mode != BASS_POS_BYTE) return 0;
+    const std::shared_ptr<Stream> stream = Find(handle);
+    return stream && Guarded(false, [&] { return stream->Seek(pos); }) ? 1 : 0;
+}
+
+QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode) {
+    if (mode != BASS_POS_BYTE) return BASS_ERROR_VALUE;
+    return WithStream(handle, BASS_ERROR_VALUE, [](Stream& s) { return QWORD{s.Length()}; });
+}
+
+QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
+    if (mode != BASS_POS_BYTE) return BASS_ERROR_VALUE;
+    return WithStream(handle, BASS_ERROR_VALUE, [](Stream& s) { return QWORD{s.Position()}; });
+}
+
+double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos) {
+    // An error value passed in stays an error.
+    if (pos == BASS_ERROR_VALUE) return -1.0;
+    return WithStream(handle, -1.0, [&](Stream& s) {
+        if (!s.Ready()) return 0.0;  // no format yet, or none at all: nothing has played
+        return static_cast<double>(pos / static_cast<QWORD>(s.FrameBytes())) / s.Rate();
+    });
+}
+
+QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode) {
+    if (mode != BASS_FILEPOS_END && mode != BASS_FILEPOS_AUDIO) return BASS_ERROR_VALUE;
+    return WithStream(handle, BASS_ERROR_VALUE, [mode](Stream& s) {
+        const std::int64_t bytes = mode == BASS_FILEPOS_END ? s.FileSize() : s.AudioBytes();
+        return bytes >= 0 ? static_cast<QWORD>(bytes) : BASS_ERROR_VALUE;
+    });
+}
+
+DWORD BASS_ChannelIsActive(DWORD handle) {
+    return WithStream(handle, BASS_ACTIVE_STOPPED, [](Stream& s) {
+        if (s.Ended()) return BASS_ACTIVE_STOPPED;
+        switch (s.CurrentState()) {
+        case Stream::State::Playing: return s.Starved() ? BASS_ACTIVE_STALLED : BASS_ACTIVE_PLAYING;
+        case Stream::State::Paused: return BASS_ACTIVE_PAUSED;
+        case Stream::State::Stopped: break;
+        }
+        return BASS_ACTIVE_STOPPED;
+    });
+}
+
+DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
+    constexpr DWORD kFlagBits = 0xF0000000u;  // sample-format and analysis requests
+    if (!buffer || (length & kFlagBits)) return 0xFFFFFFFFu;
+    return WithStream(handle, DWORD{0xFFFFFFFFu}, [&](Stream& s) {
+        if (!s.Ready()) return DWORD{0xFFFFFFFFu};
+        // Whole frames only.
+        const DWORD whole = length - length % static_cast<DWORD>(s.FrameBytes());
+        return static_cast<DWORD>(s.RecentData(buffer, whole));
+    });
+}
+
+const char* TAGS_Read(DWORD handle, const char* fmt) {
+    const int field = bassimpl::TagFieldFromFormat(fmt);
+    if (field < 0) return "";
+    return WithStream(handle, static_cast<const char*>(""), [&](Stream& s) { return s.Tag(field); });
+}
+
+DWORD TAGS_Generation(DWORD handle) {
+    return WithStream(handle, DWORD{0}, [](Stream& s) { return DWORD{s.TagsGeneration()}; });
+}
+
+void BASS_SetTrustedCertificates(const char* pemFile) {
+    bassimpl::SetTrustedCertificateFile(pemFile ? pemFile : "");
+}

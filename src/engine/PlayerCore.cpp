@@ -1,0 +1,167 @@
+// The player engine: the one open stream and the questions the clock asks.
+#include "engine/PlayerCore.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/Location.h"
+#include "base/Paths.h"
+
+namespace PlayerCore {
+
+HSTREAM CurrentStream = 0;
+BASS_CHANNELINFO StreamInfo;
+const QStringList PlayableExtensions = {".mp1", ".mp2", ".mp3", ".ogg", ".wav", ".aiff"};
+
+namespace {
+
+DWORD OpenFlags = 0;
+DWORD SeenTagsGeneration = 0;  // of CurrentStream, by StreamTitleChanged
+
+bool IsPlayableFile(const QString& location) {
+    return PlayableExtensions.contains(Paths::ExtensionPart(location).toLower());
+}
+
+HSTREAM CreateFileStream(const QString& location) {
+    const QByteArray path = Location::ToBytes(location);
+    return BASS_StreamCreateFile(0, path.constData(), 0, 0, OpenFlags);
+}
+
+std::int32_t LengthSecondsOf(HSTREAM stream) {
+    const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+    // An open stream without a known length (a radio stream) has no duration
+    // to show; with no stream the failure value converts as it stands.
+    if (length == BASS_ERROR_VALUE && BASS_ChannelGetPosition(stream, BASS_POS_BYTE) != BASS_ERROR_VALUE)
+        return 0;
+    return RoundHalfEven(BASS_ChannelBytes2Seconds(stream, length));
+}
+
+// A radio stream has no size or no length to divide: its nominal rate instead.
+std::int32_t NominalBitRateOf(HSTREAM stream) {
+    float kbps = 0.0f;
+    if (!BASS_ChannelGetAttribute(stream, BASS_ATTRIB_BITRATE, &kbps)) return 0;
+    return RoundHalfEven(kbps);
+}
+
+// The audio data over the length: tags (a cover picture of megabytes) carry no sound.
+std::int32_t BitRateOf(HSTREAM stream) {
+    const QWORD fileBytes = BASS_StreamGetFilePosition(stream, BASS_FILEPOS_AUDIO);
+    const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+    if (fileBytes == BASS_ERROR_VALUE || length == BASS_ERROR_VALUE) return NominalBitRateOf(stream);
+    const double seconds = BASS_ChannelBytes2Seconds(stream, length);
+    // A zero-length stream would divide by zero: it has no bit rate.
+    if (!(seconds > 0.0)) return 0;
+    return RoundHalfEven(static_cast<double>(fileBytes) / (seconds * 125.0));
+}
+
+}  // namespace
+
+std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds) {
+    return RoundHalfEven(double(std::int64_t(percent) * trackSeconds) / 100.0);
+}
+
+void EngineInit(int device, void* window) {
+    BASS_Free();
+    BASS_Init(device, 44000, BASS_DEVICE_CPSPEAKERS, window, nullptr);
+    OpenFlags = 0;
+    // The waveform surface is the display's own, set up by InitVisual.
+}
+
+void OpenStream(const QString& location) {
+    FreeStream();
+    if (IsUrl(location))
+        CurrentStream = BASS_StreamCreateURL(location.toUtf8().constData(), 0, OpenFlags, nullptr, nullptr);
+    else if (IsPlayableFile(location))
+        CurrentStream = CreateFileStream(location);
+    BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+    SeenTagsGeneration = 0;
+}
+
+void PlayStream() { BASS_ChannelPlay(CurrentStream, 0); }
+
+void FreeStream() {
+    BASS_ChannelStop(CurrentStream);
+    BASS_StreamFree(CurrentStream);
+    CurrentStream = 0;
+}
+
+void SetPaused(bool paused) {
+    if (paused)
+        BASS_ChannelPause(CurrentStream);
+    else
+        BASS_ChannelPlay(CurrentStream, 0);
+}
+
+void SetVolume(std::int32_t level) {
+    BASS_ChannelSetAttribute(CurrentStream, BASS_ATTRIB_VOL, static_cast<float>(level) / 100.0f);
+}
+
+void SeekSeconds(std::int32_t seconds) {
+    const QWORD bytes = BASS_ChannelSeconds2Bytes(CurrentStream, static_cast<double>(seconds));
+    BASS_ChannelSetPosition(CurrentStream, bytes, BASS_POS_BYTE);
+}
+
+std::int32_t GetLengthSeconds() { return LengthSecondsOf(CurrentStream); }
+
+std::int32_t GetPositionSeconds() {
+    return RoundHalfEven(
+        BASS_ChannelBytes2Seconds(CurrentStream, BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE)));
+}
+
+std::int32_t GetBitRate() { return BitRateOf(CurrentStream); }
+
+std::int32_t GetSampleRate() { return static_cast<std::int32_t>(StreamInfo.freq); }
+
+std::int32_t GetChannels() { return static_cast<std::int32_t>(StreamInfo.chans); }
+
+bool StreamEnded() {
+    return BASS_ChannelGetLength(CurrentStream, BASS_POS_BYTE) ==
+           BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
+}
+
+bool StreamInfoArrived() {
+    if (StreamInfo.freq != 0 || CurrentStream == 0) return false;
+    BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+    return StreamInfo.freq != 0;
+}
+
+bool StreamTitleChanged(QString& title) {
+    const DWORD generation = TAGS_Generation(CurrentStream);
+    if (generation == SeenTagsGeneration) return false;
+    SeenTagsGeneration = generation;
+    const char* text = TAGS_Read(CurrentStream, "%TITL");
+    title = text ? QString::fromUtf8(text) : QString();
+    return true;
+}
+
+void ReadTrackInfo(const QString& location, TaudioInfo& info) {
+    info = TaudioInfo{};
+    HSTREAM stream = 0;
+    bool temporary = false;
+    if (IsUrl(location)) {
+        stream = CurrentStream;
+    } else if (IsPlayableFile(location)) {
+        stream = CreateFileStream(location);
+        temporary = true;
+    } else {
+        return;
+    }
+    BASS_CHANNELINFO local;
+    BASS_ChannelGetInfo(stream, &local);
+    auto tag = [stream](const char* format) {
+        const char* text = TAGS_Read(stream, format);
+        return text ? QString::fromUtf8(text) : QString();
+    };
+    info.Title = tag("%TITL");
+    info.Artist = tag("%ARTI");
+    info.Album = tag("%ALBM");
+    info.Genre = tag("%GNRE");
+    info.Year = tag("%YEAR");
+    info.Comment = tag("%CMNT");
+    info.BitRate = BitRateOf(stream);
+    info.Seconds = LengthSecondsOf(stream);
+    info.SampleRate = static_cast<std::int32_t>(local.freq);
+    if (temporary) BASS_StreamFree(stream);
+}
+
+}  // namespace PlayerCore

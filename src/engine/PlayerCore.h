@@ -1,0 +1,68 @@
+#pragma once
+// The player engine: owns the one open stream and wraps every use of the audio
+// library that playback needs. Free functions over module state; nothing here
+// shows messages or raises errors: callers see failures through the queries.
+#include "audiolib/bass.h"
+#include "base/Paths.h"
+#include "base/Rounding.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class TVisBox;
+
+struct TaudioInfo {
+    QString Title;
+    QString Album;
+    QString Artist;
+    QString Genre;
+    QString Year;
+    QString Comment;
+    std::int32_t Seconds = 0;
+    std::int32_t BitRate = 0;
+    std::int32_t SampleRate = 0;
+};
+
+namespace PlayerCore {
+
+extern HSTREAM CurrentStream;
+extern BASS_CHANNELINFO StreamInfo;
+extern const QStringList PlayableExtensions;  // ".mp1" ... ".aiff", lower case
+
+using Rounding::RoundHalfEven;
+// The whole second at a percent of a track: the product is exact (64 bits),
+// the division rounds to nearest with halves to even.
+std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds);
+
+using Paths::IsUrl;
+
+void EngineInit(int device, void* window);
+void OpenStream(const QString& location);
+void PlayStream();
+void FreeStream();
+void SetPaused(bool paused);
+void SetVolume(std::int32_t level);
+void SeekSeconds(std::int32_t seconds);
+std::int32_t GetLengthSeconds();
+std::int32_t GetPositionSeconds();
+std::int32_t GetBitRate();
+std::int32_t GetSampleRate();
+std::int32_t GetChannels();
+bool StreamEnded();
+// An address's stream learns its format only once it has connected: while
+// StreamInfo has no rate yet this asks the library again, and is true on the
+// call that finds it (the figures of the start are then worth reading anew).
+// Cheap on every clock tick: no library call once the rate is known.
+bool StreamInfoArrived();
+// The open stream's current title tag (an address's live title, else its
+// station name) when it has changed since the last call or the last open;
+// false and `title` untouched otherwise. Allocates only on a change.
+bool StreamTitleChanged(QString& title);
+void ReadTrackInfo(const QString& location, TaudioInfo& info);
+
+// The waveform display: set up for the panel, then one frame per call.
+void InitVisual(int width, int height, TVisBox* target);
+void DrawVisual(int x, int y);
+
+}  // namespace PlayerCore

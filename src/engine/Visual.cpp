@@ -1,0 +1,50 @@
+// The waveform display of the player engine: InitVisual sets the surface up
+// for the panel, DrawVisual makes and shows one frame while the stream plays.
+#include <QPointer>
+#include <cstring>
+
+#include "engine/PlayerCore.h"
+#include "display/FastDIB.h"
+#include "display/FastFX.h"
+#include "display/VisBox.h"
+#include "display/Waveform.h"
+
+namespace PlayerCore {
+
+namespace {
+TFastDIB& Surface() {
+    static TFastDIB surface;  // lives for the whole program, empty until the first skin
+    return surface;
+}
+std::uint8_t FadeTable[256];
+QPointer<TVisBox> Target;  // the panel may go before the module state does
+}  // namespace
+
+const TFastDIB& VisualSurface() { return Surface(); }
+const std::uint8_t* VisualFadeTable() { return FadeTable; }
+
+void InitVisual(int width, int height, TVisBox* target) {
+    // Always a new black surface, even at the same size: the old trails go.
+    Surface().SetSize(width, height, 32);
+    FastFX::BuildFadeTable(FadeTable, Waveform::kFadeAmount);
+    Target = target;
+    if (target != nullptr) target->ClearFrame();
+}
+
+void DrawVisualFrames(const std::uint32_t* frames, int x, int y) {
+    Waveform::RenderFrame(Surface(), FadeTable, frames);
+    Surface().Draw(Target.data(), x, y);
+}
+
+void DrawVisual(int x, int y) {
+    // Paused, stopped or stalled: the panel keeps its last picture, unfaded.
+    if (BASS_ChannelIsActive(CurrentStream) != BASS_ACTIVE_PLAYING) return;
+    std::uint32_t frames[Waveform::kFrames];
+    const DWORD got = BASS_ChannelGetData(CurrentStream, frames, Waveform::kDataBytes);
+    // Whatever the library did not fill counts as silence rather than stale stack bytes.
+    const DWORD filled = got > DWORD{Waveform::kDataBytes} ? 0 : got;
+    std::memset(reinterpret_cast<char*>(frames) + filled, 0, Waveform::kDataBytes - filled);
+    DrawVisualFrames(frames, x, y);
+}
+
+}  // namespace PlayerCore

@@ -1,0 +1,166 @@
+// The main window's life cycle: creation, show, close and destroy, the paths
+// a second instance forwards, quitting, minimising and the memory trim.
+#include "window/TForm1.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+#include "base/AppError.h"
+#include "base/ProcessEnd.h"
+#include "base/Settings.h"
+#include "ui/UiDialogs.h"
+#include "ui/Winutils.h"
+#include "display/ImgRunString.h"
+#include "playlistbox/DropTarget.h"
+#include "base/Location.h"
+#include "playlistbox/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("SonvaraPlayer");
+const QString kMainCaption = QStringLiteral("Sonvara v1.0 beta");
+
+// Clears AddingForwarded however the adding ends.
+struct ForwardedScope {
+    ForwardedScope() { AddingForwarded = true; }
+    ~ForwardedScope() { AddingForwarded = false; }
+    ForwardedScope(const ForwardedScope&) = delete;
+    ForwardedScope& operator=(const ForwardedScope&) = delete;
+};
+
+}  // namespace
+
+void TForm1::FormCreate() {
+    // Qt paints every widget double-buffered already.
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    // The shuffles draw from QRandomGenerator, which seeds itself; the C
+    // generator is seeded for anything that still uses it.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    DropFileTarget1->Register(PLAY_LIST);
+    PlayerCore::EngineInit(-1, this);
+
+    ClearEntries();
+    SkinFolders.clear();
+    SkinMask = SkinMain = SkinOver = SkinDown = SeekThumb = SeekDragThumb = QImage();
+
+    Settings = std::make_unique<TIniFile>(ProgramFolder + "Config.ini");
+    // What a save killed half-way left beside the two files goes now, not
+    // only at the next save.
+    RemoveLeftTemporariesOf(ProgramFolder + "Config.ini");
+    RemoveLeftTemporariesOf(ProgramFolder + "CurPlayList.M3U");
+    SkinsRoot = ProgramFolder + "skins/";
+    EnumerateSkins(SkinsRoot);
+    SkinFolder = Settings->ReadString("Player", "Skindat", QString());
+
+    // A skin that is missing, or whose load failed half-way (its error has
+    // been shown), gives way to the default skin: a half-applied skin at
+    // start leaves a window without usable buttons.
+    int loaded = 0;
+    Guarded(this, [&] { loaded = LoadSkin(); });
+    if (loaded != 1) {
+        SkinFolder = SkinsRoot + "defskin/";
+        Guarded(this, [&] { loaded = LoadSkin(); });
+        if (loaded == -1) {
+            UiDialogs::ShowMessage(this, {QStringLiteral("Fatal error application is crash"), QStringLiteral("error"),
+                                          UiDialogs::Icon::Stop, UiDialogs::Buttons::Ok});
+            EndProcess(0);
+            return;
+        }
+    }
+
+    NoRegExt = Settings->ReadBool("Player", "noregext", false);
+    AskAssociation();
+    Info_Box->SetRun(true);
+}
+
+void TForm1::FormShow() {
+    DragArmed = false;
+    // A step that fails does not stop the start-up: the settings, the other
+    // paths and above all the caption (without which no second start can
+    // hand its paths over) must not hang on one unreadable file. The errors
+    // are shown once the window is up and answers second starts, so that a
+    // box left open does not hold them either.
+    std::vector<AppError> errors;
+    auto step = [&errors](auto&& body) {
+        try {
+            body();
+        } catch (const AppError& e) {
+            errors.push_back(e);
+        }
+    };
+    step([&] { ReadM3U(ProgramFolder + "CurPlayList.M3U", true); });
+    step([&] { LoadSettings(); });
+
+    const qsizetype oldCount = PlaylistLocations.size();
+    for (const QString& path : CommandLine) step([&] { AddPath(path); });
+    step([&] {
+        RefreshPlaylistBox();
+        if (PlaylistLocations.size() != oldCount) {
+            // The first entry the command line added plays.
+            PLAY_LIST->setCurrentRow(int(oldCount));
+            PLAY_LISTDblClick();
+        }
+    });
+
+    // From now on a second instance finds this window.
+    setWindowTitle(kMainCaption);
+
+    if (!StoppedFlag && CommandLine.isEmpty()) {
+        if (PLAY_LIST->count() == 0) {
+            StoppedFlag = true;
+        } else {
+            // RefreshPlaylistBox selected the restored entry; it resumes at
+            // the saved percentage (1 % steps of the track).
+            step([&] {
+                PLAY_LISTDblClick();
+                PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
+            });
+        }
+    }
+    for (const AppError& e : errors) {
+        if (closed_) break;  // closed from an earlier box: the rest would keep the process alive
+        ShowHandlerError(this, e);
+    }
+}
+
+void TForm1::FormClose() {
+    // Both files are written, also when the playlist cannot be; its error is
+    // shown once the settings are safe.
+    std::optional<AppError> playlistError;
+    try {
+        WriteM3U(ProgramFolder + "CurPlayList.M3U");
+    } catch (const AppError& e) {
+        playlistError = e;
+    }
+    SaveSettings();
+    if (playlistError) ShowHandlerError(this, *playlistError);
+}
+
+void TForm1::FormDestroy() { DropFileTarget1->Unregister(PLAY_LIST); }
+
+void TForm1::WMCopyData(const QString& path) {
+    const qsizetype oldCount = PlaylistLocations.size();
+    ForwardedScope forwarded;
+    // The sender made a relative path absolute; a file URI names its path.
+    AddPath(Location::FromArgument(path, QString()));
+    RefreshPlaylistBox();
+    if (PLAY_LIST->count() != oldCount) PLAY_LIST->setCurrentRow(int(oldCount));
+    // Also when nothing was added: the selected entry starts again.
+    PLAY_LISTDblClick();
+}
+
+void TForm1::BUTTON_QUITClick() { close(); }
+
+void TForm1::BUTTON_MINIMIZEClick() {
+    QMetaObject::invokeMethod(this, [this] { showMinimized(); }, Qt::QueuedConnection);
+}
+
+void TForm1::Timer2Timer() { TrimWorkingSet(); }

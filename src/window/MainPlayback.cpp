@@ -1,0 +1,262 @@
+// The main window's playback logic: starting an entry, stopping, stepping
+// through the playlist, pause, mute, the repeat and shuffle modes, and the
+// clock (Timer3) that keeps the labels and the seek bar up to date and moves
+// on when a track has ended.
+#include "window/TForm1.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstring>
+
+#include "base/SonvaraTimer.h"
+#include "ui/UiDialogs.h"
+#include "engine/TimeText.h"
+#include "display/ImgRunString.h"
+#include "base/Location.h"
+#include "playlistbox/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
+#include "skin/PictureControl.h"
+#include "skin/SkinLabel.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+using PlayerCore::IsUrl;
+
+// The clock rewrites its labels many times a second; a label is only touched
+// when its text really changes, so that it neither relays out nor repaints.
+void SetLabelText(QLabel* label, const char* text, int length) {
+    const QLatin1StringView view(text, length);
+    if (label->text() != view) label->setText(QString(view));
+}
+
+// Appends a NUL-free ASCII suffix to buffer at length; returns the new length.
+int Append(char* buffer, int length, const char* suffix) {
+    const int n = int(std::strlen(suffix));
+    std::memcpy(buffer + length, suffix, size_t(n));
+    return length + n;
+}
+
+// Selects the current entry's line; a box that is shorter for the moment
+// (rebuilt while a handler runs) keeps its selection.
+void SelectCurrentLine(TPlayListBox* box) {
+    if (CurrentIndex < box->count()) box->SelectLine(CurrentIndex);
+}
+
+}  // namespace
+
+// "Artist- Title" from the tags, else from the file's base name split at its
+// first dash, else the fixed words for an unknown artist or title.
+static QString TitleFromTags(const TaudioInfo& info, const QString& baseName) {
+    QString artist = info.Artist;
+    QString title = info.Title;
+    const int dash = baseName.indexOf('-');
+    if (artist.isEmpty()) artist = dash >= 0 ? baseName.left(dash) : QString();
+    if (title.isEmpty()) title = dash >= 0 ? baseName.mid(dash + 1) : baseName;
+    if (artist.isEmpty()) artist = QStringLiteral("Неизвестный артист");
+    if (title.isEmpty()) title = QStringLiteral("Без названия");
+    return artist + QStringLiteral("- ") + title;
+}
+
+void TForm1::StartTrack(const QString& location) {
+    // The start works on the entry at CurrentIndex; without one there is nothing to start.
+    if (!IsEntry(CurrentIndex)) return;
+
+    if (!IsUrl(location) && !Location::IsRegularFile(location)) {
+        // The playing stream, if any, goes on, and the clock stays as it was.
+        UiDialogs::ShowMessage(this, {QStringLiteral("Файл не найден "), QStringLiteral("Ошибка"),
+                                      UiDialogs::Icon::Warning, UiDialogs::Buttons::Ok});
+        return;
+    }
+
+    // Four characters are cut, which takes ".mp3" off but leaves the dot of ".aiff".
+    QString baseName = Location::DisplayName(FileNamePart(location));
+    baseName.chop(4);
+
+    // The volume belongs to the stream, so it is set again after every open.
+    // An address connects in the background: its stream plays as soon as it
+    // is ready, and the clock fills in its figures and live title then.
+    PlayerCore::OpenStream(location);
+    PlayerCore::SetVolume(MuteOn ? 0 : VolumeLevel);
+    PlayerCore::PlayStream();
+
+    Info_Box->SetText(PlaylistTitles[CurrentIndex]);
+    PlayingAddress = IsUrl(location);
+    if (!IsUrl(location)) {
+        PlayerCore::ReadTrackInfo(location, CurrentTrackInfo);
+        const QString text = TitleFromTags(CurrentTrackInfo, baseName);
+        Info_Box->SetText(text);
+        PlaylistTitles[CurrentIndex] = text;  // saved with the playlist
+    }
+    if (CurrentIndex < PLAY_LIST->count())
+        PLAY_LIST->item(CurrentIndex)->setText(FitTitle(PlaylistTitles[CurrentIndex], PLAY_LIST->width()));
+
+    TRACKBAR_SONG->setEnabled(true);
+    StoppedFlag = false;
+    TrackSeconds = PlayerCore::GetLengthSeconds();
+    Timer3->SetEnabled(true);
+    File_BitRate->show();
+    File_FreqRate->show();
+    Channel_Mode->show();
+
+    // The first three characters after the dot, in their own letter case.
+    File_Format->setText('[' + ExtensionPart(location).mid(1, 3) + ']');
+}
+
+void TForm1::StopAndReset() {
+    PlayerCore::FreeStream();
+    PlayingAddress = false;
+    StoppedFlag = true;
+    Timer3->SetEnabled(false);
+    PausedFlag = false;
+    Info_Box->SetText(QStringLiteral("Sonvara Project Version 1.0"));
+    File_Format->setText(QStringLiteral("[FRM]"));
+    Total_Time->setText(QStringLiteral(" 00:00"));
+    Curent_Time->setText(QStringLiteral(" 00:00"));
+    File_FreqRate->hide();
+    File_BitRate->hide();
+    Channel_Mode->hide();
+    TRACKBAR_SONG->setEnabled(false);
+    DrawSeekBar(0, false);  // SeekPercent keeps its value for the settings
+}
+
+// Starts the entry at CurrentIndex after a step, and selects its line. The
+// old stream is not stopped first: opening the new one releases it, and a
+// missing file leaves it playing while the index and selection move on.
+static void StartCurrentEntry(TForm1* form) {
+    if (form->PLAY_LIST->count() == 0) return;
+    if (!IsEntry(CurrentIndex)) return;
+    form->StartTrack(PlaylistLocations[CurrentIndex]);
+    SelectCurrentLine(form->PLAY_LIST);
+}
+
+void TForm1::NextTrack(bool wrap) {
+    if (CurrentIndex >= PlaylistLocations.size() - 1) {
+        if (!wrap) return;
+        CurrentIndex = 0;
+    } else {
+        CurrentIndex = CurrentIndex + 1;
+    }
+    StartCurrentEntry(this);
+}
+
+void TForm1::PreviousTrack(bool wrap) {
+    if (CurrentIndex - 1 < 0) {
+        if (!wrap) return;
+        CurrentIndex = PlaylistLocations.size() - 1;
+    } else {
+        CurrentIndex = CurrentIndex - 1;
+    }
+    StartCurrentEntry(this);
+}
+
+// An address's live title (the station's name until the first one) on the
+// title line; without one the line keeps the entry's title. The playlist's
+// own title is left as it is.
+void TForm1::ShowStreamTitle() {
+    QString title;
+    if (!PlayerCore::StreamTitleChanged(title) || !PlayingAddress) return;
+    if (title.isEmpty() && IsEntry(CurrentIndex)) title = PlaylistTitles[CurrentIndex];
+    if (!title.isEmpty() && title != Info_Box->Text()) Info_Box->SetText(title);
+}
+
+void TForm1::Timer3Timer() {
+    if (PlaylistLocations.isEmpty() && StoppedFlag) return;
+    // A stream that has just connected: its length is known only now.
+    if (PlayerCore::StreamInfoArrived()) TrackSeconds = PlayerCore::GetLengthSeconds();
+    ShowStreamTitle();
+
+    char text[48];
+    const bool longForm = TimeText::UseLongForm(TrackSeconds);
+    const std::int32_t position = PlayerCore::GetPositionSeconds();
+    const std::int64_t shown = ShowElapsed ? std::int64_t(position) : std::int64_t(TrackSeconds) - position;
+    SetLabelText(Curent_Time, text, TimeText::Format(text, shown, longForm));
+    SetLabelText(Total_Time, text, TimeText::Format(text, TrackSeconds, longForm));
+    SetLabelText(File_BitRate, text, Append(text, TimeText::FormatInt(text, PlayerCore::GetBitRate()), " kbps"));
+    SetLabelText(File_FreqRate, text, Append(text, TimeText::FormatInt(text, PlayerCore::GetSampleRate()), " Hz"));
+    if (!SeekDragging) SeekPercent = TimeText::SeekPercentOf(position, TrackSeconds);
+    if (PlayerCore::GetChannels() == 1)
+        SetLabelText(Channel_Mode, "Mono", 4);
+    else
+        SetLabelText(Channel_Mode, "Stereo", 6);
+    DrawSeekBar(SeekPercent, false);
+
+    int n = Append(text, 0, "[");
+    n += TimeText::FormatInt(text + n, std::int64_t(CurrentIndex) + 1);
+    n = Append(text, n, "/");
+    n += TimeText::FormatInt(text + n, PLAY_LIST->count());
+    n = Append(text, n, "]");
+    SetLabelText(List_Count, text, n);
+
+    if (!PlayerCore::StreamEnded()) return;
+    StopAndReset();
+    if (ShuffleOn) {
+        // Any entry may come next, the one that just ended and the last one included.
+        if (PlaylistLocations.isEmpty()) return;
+        CurrentIndex = int(QRandomGenerator::global()->bounded(quint32(PlaylistLocations.size())));
+        SelectCurrentLine(PLAY_LIST);
+        if (IsEntry(CurrentIndex)) StartTrack(PlaylistLocations[CurrentIndex]);
+    } else {
+        NextTrack(RepeatOn);
+    }
+}
+
+void TForm1::Timer4Timer() { PlayerCore::DrawVisual(0, 0); }
+
+// Makes the selected line current and starts it; nothing starts without a selection.
+static void StartSelectedLine(TForm1* form) {
+    const int line = form->PLAY_LIST->SelectedLine();
+    if (line < 0 || line >= PlaylistLocations.size()) return;
+    CurrentIndex = line;
+    form->StartTrack(PlaylistLocations[CurrentIndex]);
+}
+
+void TForm1::BUTTON_PLAYClick() {
+    if (PlaylistLocations.isEmpty() && StoppedFlag) {
+        N2Click();  // the add-files dialog
+        if (!PlaylistLocations.isEmpty()) StartSelectedLine(this);
+    } else if (StoppedFlag) {
+        StartSelectedLine(this);
+    } else {
+        PausedFlag = !PausedFlag;
+        PlayerCore::SetPaused(PausedFlag);
+    }
+}
+
+void TForm1::BUTTON_STOPClick() {
+    if (!StoppedFlag) StopAndReset();
+}
+
+void TForm1::BUTTON_SKIPClick() { NextTrack(true); }
+
+void TForm1::BUTTON_REVERSEClick() { PreviousTrack(true); }
+
+void TForm1::BUTTON_MUTEClick() {
+    // VolumeLevel is never changed by muting, so unmuting restores it.
+    if (!MuteOn) {
+        Opt_Mute->show();
+        MuteOn = true;
+        PlayerCore::SetVolume(0);
+        PROGRESS_VOLUME->setEnabled(false);
+    } else {
+        PROGRESS_VOLUME->setEnabled(true);
+        Opt_Mute->hide();
+        MuteOn = false;
+        PlayerCore::SetVolume(VolumeLevel);
+    }
+}
+
+void TForm1::BUTTON_REPEATClick() {
+    RepeatOn = !RepeatOn;
+    Opt_Repeat->setVisible(RepeatOn);
+}
+
+void TForm1::BUTTON_SHUFFLEClick() {
+    ShuffleOn = !ShuffleOn;
+    Opt_Shuffle->setVisible(ShuffleOn);
+}
+
+void TForm1::Curent_TimeClick() { ShowElapsed = !ShowElapsed; }

@@ -1,0 +1,189 @@
+// The playlist box's own handlers: double click and the keyboard shortcuts,
+// the reordering gesture and the drag out, the remove menu, shuffling, and
+// files dropped on the box.
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "window/TForm1.h"
+#include "engine/PlayerCore.h"
+#include "playlistbox/BoxKeys.h"
+#include "playlistbox/DropSource.h"
+#include "playlistbox/DropTarget.h"
+#include "playlistbox/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
+#include "skin/SkinButton.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+// Set while a drag out runs, and until the next press once it has run: the
+// drag took the press over, so later moves of it start nothing more.
+bool g_dragOutRunning = false;
+bool g_dragOutTaken = false;
+
+// The key's X key code where the platform reports one (X11 and Wayland
+// both use X keyboard key codes), else 0.
+std::uint32_t XKeyCode(const QKeyEvent* event) {
+    static const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                            QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return xkb ? event->nativeScanCode() : 0;
+}
+
+}  // namespace
+
+void TForm1::PLAY_LISTDblClick() {
+    StopAndReset();
+    CurrentIndex = PLAY_LIST->SelectedLine();
+    BUTTON_PLAYClick();
+}
+
+bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
+    using BoxKeys::Action;
+    const BoxKeys::Rule rule = BoxKeys::Classify(event->key(), event->modifiers(), fromBox, XKeyCode(event));
+    switch (rule.action) {
+        case Action::None: break;
+        case Action::PlaySelected:
+            PLAY_LISTDblClick();
+            if (StoppedFlag) BUTTON_PLAYClick();
+            break;
+        case Action::PauseResume:
+            if (!StoppedFlag) BUTTON_PLAYClick();
+            break;
+        case Action::SeekBack:
+        case Action::SeekForward:
+            // Kept in 0..100: below 0 there is nothing to seek to, and the end
+            // of the track is 100.
+            SeekPercent = rule.action == Action::SeekBack ? std::max(0, SeekPercent - 1)
+                                                          : std::min(100, SeekPercent + 1);
+            DrawSeekBar(SeekPercent, false);
+            PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
+            if (rule.action == Action::SeekForward && SeekPercent >= 100) NextTrack(true);
+            break;
+        case Action::Previous: PreviousTrack(true); break;
+        case Action::Next: NextTrack(true); break;
+        case Action::VolumeUp:
+        case Action::VolumeDown:
+            VolumeLevel = rule.action == Action::VolumeUp ? std::min(100, VolumeLevel + 1)
+                                                          : std::max(0, VolumeLevel - 1);
+            DrawVolumeBar(VolumeLevel);
+            // Muted, the level is remembered for unmuting and the stream stays silent.
+            if (!MuteOn) PlayerCore::SetVolume(VolumeLevel);
+            break;
+        case Action::RemoveSelected: N4Click(); break;
+        case Action::Mute: BUTTON_MUTEClick(); break;
+        case Action::Stop: BUTTON_STOPClick(); break;
+        case Action::Repeat: BUTTON_REPEATClick(); break;
+        case Action::Shuffle: BUTTON_SHUFFLEClick(); break;
+    }
+    return rule.consumed;
+}
+
+bool TForm1::PLAY_LISTKeyPress(QKeyEvent*) { return true; }
+
+void TForm1::PLAY_LISTMouseDown(QMouseEvent* event) {
+    HoverIndex = PressIndex = PLAY_LIST->ItemAtPos(event->position().toPoint());
+    DragArmed = true;
+    PressSelection = PLAY_LIST->SelectedLine();
+    g_dragOutTaken = false;
+}
+
+void TForm1::PLAY_LISTMouseMove(QMouseEvent* event) {
+    if (DragArmed) {
+        // The player never takes its own drag.
+        DropFileTarget1->Dragtypes = 0;
+        const QPoint pos = event->position().toPoint();
+        if (PLAY_LIST->ClientContains(pos)) {
+            HoverIndex = PLAY_LIST->ItemAtPos(pos);
+        } else if (event->buttons() != Qt::NoButton && !g_dragOutRunning && !g_dragOutTaken &&
+                   IsEntry(PressSelection)) {
+            // The pressed pointer left the box: the entry goes out as a file.
+            g_dragOutRunning = true;
+            g_dragOutTaken = true;
+            DropFileSource1->Files.clear();
+            DropFileSource1->Files.append(PlaylistLocations[PressSelection]);
+            DropFileSource1->Execute(PLAY_LIST);
+            DropFileSource1->Files.clear();
+            PLAY_LIST->EndPressAfterDrag();
+            g_dragOutRunning = false;
+        }
+    }
+    DropFileTarget1->Dragtypes = int(TDragType::Link);
+}
+
+void TForm1::PLAY_LISTMouseUp(QMouseEvent* event) {
+    if (!PLAY_LIST->ClientContains(event->position().toPoint())) {
+        PLAY_LIST->SelectLine(PressSelection);
+        DragArmed = false;
+        return;
+    }
+    if (PressIndex == HoverIndex) {
+        DragArmed = false;
+        return;
+    }
+    if (PLAY_LIST->SelectedLine() < 0) return;
+
+    // The release uses the line of the latest move; blank space below the
+    // last line counts as line 0.
+    const int entries = int(PlaylistLocations.size());
+    const int target = std::min(std::max(HoverIndex, 0), entries - 1);
+    if (PressIndex == target) {
+        DragArmed = false;
+        return;
+    }
+    DragArmed = false;
+    // A press off the lines, or no current entry to find again: nothing moves.
+    if (!IsEntry(PressIndex) || !IsEntry(target) || !IsEntry(CurrentIndex) || PLAY_LIST->count() != entries)
+        return;
+
+    const QString saved = PlaylistLocations[CurrentIndex];
+    MoveEntry(PressIndex, target);
+    PLAY_LIST->MoveLine(PressIndex, target);
+    PLAY_LIST->SelectLine(target);
+    // Found again by location: with duplicates the first of them becomes current.
+    CurrentIndex = FindLocation(saved);
+}
+
+void TForm1::BUTTON_REMOVEClick() { PopupMenu2->popup(BUTTON_REMOVE->mapToGlobal(QPoint(0, 0))); }
+
+void TForm1::N3Click() {
+    ClearEntries();
+    CurrentIndex = 0;
+    RefreshPlaylistBox();
+}
+
+void TForm1::N4Click() {
+    const int lines = PLAY_LIST->count();
+    const int sel = PLAY_LIST->SelectedLine();
+    if (lines == 0 || sel < 0 || !IsEntry(sel)) return;
+    DeleteEntry(sel);
+    // The current entry stays current; when it is the one removed, the entry
+    // before it becomes current, so that "next" continues with its follower.
+    if (sel <= CurrentIndex) CurrentIndex = lines < 2 ? 0 : CurrentIndex - 1;
+    delete PLAY_LIST->takeItem(sel);
+    PLAY_LIST->SelectLine(CurrentIndex);
+}
+
+void TForm1::N5Click() {
+    const int sel = PLAY_LIST->SelectedLine();
+    if (PLAY_LIST->count() == 0 || sel < 0 || !IsEntry(sel)) return;
+    KeepOnlyEntry(sel);
+    CurrentIndex = 0;
+    RefreshPlaylistBox();
+}
+
+void TForm1::N12Click() {
+    ShuffleEntries(CurrentIndex);
+    RefreshPlaylistBox();
+}
+
+void TForm1::DropFileTarget1Drop(Qt::KeyboardModifiers, QPoint, int) {
+    // A copy: adding may run the event loop, and the target clears its list
+    // once the drop is over.
+    const QStringList files = DropFileTarget1->Files;
+    for (const QString& name : files) AddPath(name);
+    RefreshPlaylistBox();
+}

@@ -1,0 +1,109 @@
+// The main window's playlist file handlers: load and save M3U files, add
+// folders and files, import web lists.
+#include <QListWidget>
+#include <QMenu>
+
+#include "base/AppError.h"
+#include "window/TForm1.h"
+#include "ui/UiDialogs.h"
+#include "playlistbox/PlayListBox.h"
+#include "playlist/PlayListFunctions.h"
+#include "playlist/WebImport.h"
+#include "skin/SkinButton.h"
+
+using namespace PlayListFunctions;
+
+namespace {
+
+using Kind = UiDialogs::FileDialog::Kind;
+
+// The dialogs as the window description declares them.
+UiDialogs::FileDialog Dialog(Kind kind, const QString& filter, bool fileMustExist) {
+    UiDialogs::FileDialog d;
+    d.kind = kind;
+    d.filter = filter;
+    d.fileMustExist = fileMustExist;
+    return d;
+}
+
+UiDialogs::FileDialog OpenDialog1() { return Dialog(Kind::Open, QStringLiteral("Winamp Play List|*.m3u*"), true); }
+
+UiDialogs::FileDialog SaveDialog1() {
+    UiDialogs::FileDialog d = Dialog(Kind::Save, QStringLiteral("Winamp Play List|*.M3U*"), false);
+    d.defaultSuffix = QStringLiteral("M3U");
+    d.initialName = QStringLiteral("New");
+    d.confirmOverwrite = true;
+    return d;
+}
+
+UiDialogs::FileDialog OpenDialog2() { return Dialog(Kind::OpenMany, QStringLiteral("MP3|*.mp3*"), true); }
+
+UiDialogs::FileDialog OpenDialog3() {
+    return Dialog(Kind::Open, QStringLiteral("VK_audio|*.vkpl*|VK_GET|*.get*"), false);
+}
+
+QString PickOne(QWidget* parent, const UiDialogs::FileDialog& dialog) {
+    const QStringList files = UiDialogs::ShowFileDialog(parent, dialog);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+void TForm1::BUTTON_LOADClick() {
+    const QString file = PickOne(this, OpenDialog1());
+    if (file.isEmpty()) return;
+    ReadM3U(file, true);
+    CurrentIndex = 0;  // playback goes on
+    RefreshPlaylistBox();
+}
+
+void TForm1::BUTTON_SAVEClick() {
+    const QString file = PickOne(this, SaveDialog1());
+    if (file.isEmpty()) return;
+    WriteM3U(file);
+}
+
+void TForm1::BUTTON_ADDClick() { PopupMenu1->popup(BUTTON_ADD->mapToGlobal(QPoint(0, 0))); }
+
+void TForm1::N1Click() {
+    const QString folder = PickFolder(this);
+    if (folder.isEmpty()) return;
+    ScanFolder(folder);
+    RefreshPlaylistBox();
+}
+
+void TForm1::N2Click() {
+    // Lines are appended as they are, unshortened, until the next rebuild.
+    for (const QString& file : UiDialogs::ShowFileDialog(this, OpenDialog2())) {
+        AddEntry(file);
+        PLAY_LIST->addItem(PlaylistTitles.last());
+        if (CurrentIndex >= 0 && CurrentIndex < PLAY_LIST->count()) PLAY_LIST->setCurrentRow(CurrentIndex);
+        else PLAY_LIST->clearSelection();
+    }
+}
+
+void TForm1::BUTTON_INTERNETClick() {
+    const QString file = PickOne(this, OpenDialog3());
+    if (file.isEmpty()) return;
+    const QString ext = ExtensionPart(file).toLower();
+    // A failed import may already have changed the playlist (a .vkpl that
+    // cannot be opened has emptied it, a bad duration keeps what came
+    // before): the box then shows the playlist as it is.
+    const QStringList before = PlaylistLocations;
+    try {
+        if (ext == QLatin1String(".vkpl")) {
+            ImportVkpl(file);
+        } else if (ext == QLatin1String(".get")) {
+            WebListFolder = QStringLiteral("TEST_DL");
+            ImportGet(file);
+        }
+    } catch (const AppError&) {
+        if (PlaylistLocations != before) {
+            CurrentIndex = 0;
+            RefreshPlaylistBox();
+        }
+        throw;
+    }
+    CurrentIndex = 0;  // playback goes on
+    RefreshPlaylistBox();
+}

@@ -1,0 +1,353 @@
+// The skin loader, the window's shape and move, the two bars, collapsing the
+// window, and the skin menu.
+#include <dirent.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <algorithm>
+
+#include "base/AppError.h"
+#include "base/EventPump.h"
+#include "base/Settings.h"
+#include "base/SonvaraTimer.h"
+#include "window/TForm1.h"
+#include "engine/PlayerCore.h"
+#include "display/ImgRunString.h"
+#include "display/VisBox.h"
+#include "playlistbox/PlayListBox.h"
+#include "base/Location.h"
+#include "playlist/PlayListFunctions.h"
+#include "skin/GraphLib.h"
+#include "skin/JpegPicture.h"
+#include "skin/PictureControl.h"
+#include "skin/SkinBars.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinFields.h"
+#include "skin/SkinLabel.h"
+#include "skin/WindowMove.h"
+
+namespace {
+
+using SkinFields::Number;
+
+// The component of the main window that a name field addresses: a direct
+// child of the wanted kind whose name matches without regard to case. The
+// controls carry no meta-object of their own, so the kind is checked with
+// dynamic_cast (findChildren<T> would take any widget for one).
+template <class... Kinds>
+QWidget* FindComponentOf(QWidget* form, const QString& name, const char* kind) {
+    const auto children = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            if ((dynamic_cast<Kinds*>(child) || ...)) return child;
+    throw AppError(QStringLiteral("'%1' names no %2 of the main window").arg(name, QLatin1String(kind)));
+}
+
+template <class T>
+T* FindComponent(QWidget* form, const QString& name, const char* kind) {
+    return static_cast<T*>(FindComponentOf<T>(form, name, kind));
+}
+
+// left, top, width, height from four consecutive fields, each converted and
+// set in turn, so a bad field leaves the ones before it applied.
+void SetBounds(QWidget* w, const QStringList& f, int first, int leftOffset = 0) {
+    const std::int64_t left = std::int64_t(Number(f[first])) + leftOffset;
+    w->move(int(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX)), w->y());
+    w->move(w->x(), Number(f[first + 1]));
+    w->resize(SkinFields::Size(f[first + 2]), w->height());
+    w->resize(w->width(), SkinFields::Size(f[first + 3]));
+}
+
+// A label's or the title line's font fields: name, size in points, colour,
+// each applied before the next is converted.
+void SetFontFields(QWidget* w, const QStringList& f, int first) {
+    QFont font = w->font();
+    font.setFamily(f[first]);
+    w->setFont(font);
+    const std::int32_t size = Number(f[first + 1]);
+    // A negative size is a height in pixels, and 0 keeps the size, as font
+    // sizes of the skin format always allowed.
+    if (size > 0)
+        font.setPointSize(size);
+    else if (size < 0 && size > INT32_MIN)
+        font.setPixelSize(-size);
+    w->setFont(font);
+    const QColor colour = SkinFields::Colour(Number(f[first + 2]));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Text, colour);
+    w->setPalette(pal);
+}
+
+void SetFontStyle(QWidget* w, std::int32_t style) {
+    if (style < 0) return;
+    QFont font = w->font();
+    SkinFields::ApplyStyle(font, style);
+    w->setFont(font);
+}
+
+// A bar's own bitmap, sized to the control.
+void SizeBarPicture(TPictureControl* bar) {
+    QImage picture(bar->width(), bar->height(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    bar->Picture = picture;
+}
+
+// The piece of `from` under the bar at (L, T), W by H of the bar's bitmap.
+void CopyUnderBar(QPainter& painter, const TPictureControl* bar, const QImage& from, int width) {
+    if (from.isNull() || width <= 0) return;
+    painter.drawImage(QPoint(0, 0), from, QRect(bar->x(), bar->y(), width, bar->Picture.height()));
+}
+
+bool IsSkinFile(const QString& path) { return Location::IsRegularFile(path); }
+
+}  // namespace
+
+int TForm1::LoadSkin() {
+    // 1, 2: the description.
+    const QString iniPath = SkinFolder + "skin.ini";
+    if (!IsSkinFile(iniPath)) return -1;
+    const TIniFile ini(iniPath);
+    const auto read = [&](const char* section, const QString& key) {
+        return ini.ReadString(QLatin1String(section), key, QString());
+    };
+    const auto fields = [&](const char* section, int key) {
+        return SkinFields::Split(read(section, QString::number(key)));
+    };
+
+    // 3, 4: the mask and the three whole-window pictures.
+    // The mask's size is the window's: held to the same bound as a size field.
+    const QImage mask = LoadSkinBitmap(SkinFolder + read("SCREEN", "Mask"));
+    SkinFields::Size(QString::number(mask.width()));
+    SkinFields::Size(QString::number(mask.height()));
+    SkinMask = mask;
+    SkinMain = LoadSkinPicture(SkinFolder + read("SCREEN", "Main"));
+    SkinOver = LoadSkinPicture(SkinFolder + read("SCREEN", "Over"));
+    SkinDown = LoadSkinPicture(SkinFolder + read("SCREEN", "Down"));
+
+    // 5: the full window size.
+    SkinWidth = SkinMask.width();
+    SkinHeight = SkinMask.height();
+    resize(SkinWidth, SkinHeight);
+
+    // 6: the outline.
+    const QRgb cut = SkinMask.pixel(0, 0);
+    const QRegion region = GraphLib::RegionFromMask(SkinMask, cut);
+    if (region.isEmpty())
+        clearMask();
+    else
+        setMask(region);
+    update();
+
+    // 7: buttons.
+    for (int key = 1; key <= 16; ++key) {
+        const QStringList f = fields("BUTTONINFO", key);
+        SkinButton* button = FindComponent<SkinButton>(this, f[0], "button");
+        SetBounds(button, f, 1);
+        button->setToolTip(f[5]);
+        button->SetImagesFromSkin(SkinMain, SkinOver, SkinDown);
+    }
+
+    // 8: seek bar.
+    {
+        const QStringList f = fields("TRACKBARINFO", 1);
+        TPictureControl* bar = FindComponent<TPictureControl>(this, f[0], "picture control");
+        SetBounds(bar, f, 3);
+        SizeBarPicture(bar);
+        SeekThumb = LoadSkinPicture(SkinFolder + f[1]);
+        SeekDragThumb = LoadSkinPicture(SkinFolder + f[2]);
+        DrawSeekBar(SeekPercent, false);
+    }
+
+    // 9: volume bar.
+    {
+        const QStringList f = fields("PROGRESSINFO", 1);
+        TPictureControl* bar = FindComponent<TPictureControl>(this, f[0], "picture control");
+        SetBounds(bar, f, 2);
+        bar->setToolTip(f[1]);
+        SizeBarPicture(bar);
+    }
+
+    // 10: playlist box, two pixels right of the given left.
+    {
+        const QStringList f = fields("PLAYLISTBOX", 1);
+        SetBounds(FindComponent<TPlayListBox>(this, f[0], "list box"), f, 1, 2);
+    }
+
+    // 11: the ten labels.
+    for (int key = 1; key <= 10; ++key) {
+        const QStringList f = fields("DISPLAYBOX", key);
+        TSkinLabel* label = FindComponent<TSkinLabel>(this, f[0], "label");
+        SetBounds(label, f, 1);
+        SetFontFields(label, f, 5);
+        SetFontStyle(label, Number(f[8]));
+        label->setText(f[9]);
+    }
+
+    // 12: the title line; its bounds first, as it copies the face under them.
+    {
+        const QStringList f = fields("DISPLAYBOX", 11);
+        SetBounds(FindComponent<TImgRunString>(this, f[0], "title line"), f, 1);
+        SetFontFields(Info_Box, f, 5);
+        Info_Box->SetMain(SkinMain);
+        SetFontStyle(Info_Box, Number(f[8]));
+    }
+
+    // 13: the waveform panel's place. The title line is a panel too, so a
+    // skin may name it here.
+    {
+        const QStringList f = fields("DISPLAYBOX", 12);
+        SetBounds(FindComponentOf<TVisBox, TImgRunString>(this, f[0], "panel"), f, 1);
+    }
+
+    // 14: the collapsed size.
+    {
+        const QStringList f = fields("PLAYLISTPANEL", 1);
+        const std::int32_t w = SkinFields::Size(f[0]);
+        const std::int32_t h = SkinFields::Size(f[1]);
+        const QSize collapsed = SkinFields::CollapsedSize(w, h, SkinWidth, SkinHeight);
+        CollapsedWidth = collapsed.width();
+        CollapsedHeight = collapsed.height();
+    }
+
+    // 15: the bars over the new face.
+    DrawVolumeBar(VolumeLevel);
+    DrawSeekBar(SeekPercent, false);
+
+    // 16: the waveform surface.
+    PlayerCore::InitVisual(VIS_BOX->width(), VIS_BOX->height(), VIS_BOX);
+
+    // 17: the format of the current entry.
+    using namespace PlayListFunctions;
+    if (PLAY_LIST->count() >= 1 && CurrentIndex >= 0 && CurrentIndex < PlaylistLocations.size())
+        File_Format->setText("[" + ExtensionPart(PlaylistLocations[CurrentIndex]).mid(1, 3) + "]");
+
+    return 1;
+}
+
+void TForm1::FormMouseDown() {
+    // The right button is the window menu's (contextMenuEvent); any other
+    // button on the face moves the window.
+    if (QGuiApplication::mouseButtons() & Qt::RightButton) return;
+    WindowMove::Start(this);
+}
+
+void TForm1::DrawSeekBar(int percent, bool dragging) {
+    TPictureControl* bar = TRACKBAR_SONG;
+    if (bar->Picture.isNull()) return;  // before the first skin
+    const QImage& thumb = dragging ? SeekDragThumb : SeekThumb;
+    {
+        QPainter painter(&bar->Picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        CopyUnderBar(painter, bar, SkinMain, bar->Picture.width());
+        if (!thumb.isNull())
+            painter.drawImage(QPoint(SkinBars::SeekThumbX(bar->width(), thumb.width(), percent), 0), thumb);
+    }
+    bar->update();
+}
+
+void TForm1::DrawVolumeBar(int level) {
+    TPictureControl* bar = PROGRESS_VOLUME;
+    if (bar->Picture.isNull()) return;
+    {
+        QPainter painter(&bar->Picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        CopyUnderBar(painter, bar, SkinMain, bar->Picture.width());
+        CopyUnderBar(painter, bar, SkinDown, SkinBars::VolumeFillWidth(bar->Picture.width(), level));
+    }
+    bar->update();
+}
+
+void TForm1::TRACKBAR_SONGMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
+    SeekDragging = true;
+    Timer3->SetEnabled(false);
+    SeekPercent = SkinBars::PercentFromPointer(x, TRACKBAR_SONG->width());
+    DrawSeekBar(SeekPercent, true);
+}
+
+void TForm1::TRACKBAR_SONGMouseMove(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
+    if (!SeekDragging) return;
+    SeekPercent = std::clamp(SkinBars::PercentFromPointer(x, TRACKBAR_SONG->width()), 0, 100);
+    DrawSeekBar(SeekPercent, true);
+}
+
+void TForm1::TRACKBAR_SONGMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    SeekDragging = false;
+    PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
+    DrawSeekBar(SeekPercent, false);
+    Timer3->SetEnabled(true);
+}
+
+void TForm1::PROGRESS_VOLUMEMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    VolumeDragging = true;
+    DrawVolumeBar(VolumeLevel);
+}
+
+void TForm1::PROGRESS_VOLUMEMouseMove(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
+    if (!VolumeDragging) return;
+    VolumeLevel = std::clamp(SkinBars::PercentFromPointer(x, PROGRESS_VOLUME->width()), 0, 100);
+    DrawVolumeBar(VolumeLevel);
+    PlayerCore::SetVolume(VolumeLevel);
+}
+
+void TForm1::PROGRESS_VOLUMEMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    VolumeDragging = false;
+    DrawVolumeBar(VolumeLevel);
+}
+
+void TForm1::BUTTON_PLAYLISTClick() {
+    // resize keeps the top-left corner and the mask; the smaller window just
+    // clips the skin's playlist part.
+    if (BUTTON_PLAYLIST->Tag == 1) {
+        resize(CollapsedWidth, CollapsedHeight);
+        BUTTON_PLAYLIST->Tag = 0;
+    } else {
+        resize(SkinWidth, SkinHeight);
+        BUTTON_PLAYLIST->Tag = 1;
+    }
+}
+
+void TForm1::EnumerateSkins(const QString& root) {
+    DIR* dir = ::opendir(Location::ToBytes(root).constData());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        ProcessPendingMessages();
+        const QString name = Location::FromBytes(QByteArray(entry->d_name));
+        const QString path = root + name;
+        // A plain skin folder: a real directory (no link), not hidden, not
+        // read-only for its owner, by the same rule as the folder scans.
+        if (!PlayListFunctions::IsPlainDirectory(path)) continue;
+        if (IsSkinFile(path + "/skin.ini") && IsSkinFile(path + "/main.jpg") &&
+            name.toUpper() != QLatin1String("DEFSKIN")) {
+            SkinFolders << path + "/";
+            AddSkinMenuItem(Location::DisplayName(name));
+        }
+    }
+    ::closedir(dir);
+}
+
+void TForm1::AddSkinMenuItem(const QString& name) {
+    QAction* item = N8->addAction(name);
+    connect(item, &QAction::triggered, this, [this, item] { Guarded(this, [&] { SkinMenuClick(item); }); });
+}
+
+void TForm1::SkinMenuClick(QAction* sender) {
+    BUTTON_PLAYLIST->Tag = 1;
+    const qsizetype i = N8->actions().indexOf(sender);
+    if (i < 1 || i - 1 >= SkinFolders.size()) return;  // not one of the skin items
+    SkinFolder = SkinFolders[i - 1];
+    LoadSkin();
+    update();
+}
+
+void TForm1::N11Click() {
+    SkinFolder = SkinsRoot + "defskin/";
+    LoadSkin();
+    BUTTON_PLAYLIST->Tag = 1;
+    update();
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The main window. It is one class whose handlers carry the player's logic;
+// each subsystem defines its handlers in a file of its own:
+//   app/MainLifecycle.cpp   creation, show, close, forwarded paths, quit, minimise
+//   app/MainSettings.cpp    LoadSettings, SaveSettings, the association question
+//   audio/MainPlayback.cpp  track start, the clock, the transport buttons
+//   playlist/MainPlaylistBox.cpp   the box's keys and mouse, removing, shuffling, drops
+//   playlist/MainPlaylistFiles.cpp load, save, add files and folders, web import
+//   skin/MainSkin.cpp       the skin loader, window move, bars, collapse, skin menu
+//   dialogs/MainDialogs.cpp the tag dialog and the about box
+// TForm1.cpp holds the window description: the components and their bindings.
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "engine/PlayerCore.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class SkinButton;
+class SonvaraTimer;
+class TDropFileSource;
+class TDropFileTarget;
+class TForm10;
+class TForm4;
+class TImgRunString;
+class TIniFile;
+class TPictureControl;
+class TPlayListBox;
+class TSkinLabel;
+class TVisBox;
+
+class TForm1 : public QWidget {
+public:
+    // args: the command-line paths (argument 1..n), programFolder ends in "/".
+    TForm1(const QStringList& args, const QString& programFolder, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- components (window description, TForm1.cpp) ----
+    SkinButton *BUTTON_PLAY, *BUTTON_STOP, *BUTTON_SKIP, *BUTTON_REVERSE, *BUTTON_MUTE,
+        *BUTTON_REPEAT, *BUTTON_SHUFFLE, *BUTTON_PLAYLIST, *BUTTON_ADD, *BUTTON_REMOVE,
+        *BUTTON_LOAD, *BUTTON_SAVE, *BUTTON_INTERNET, *BUTTON_ABOUT, *BUTTON_MINIMIZE,
+        *BUTTON_QUIT;
+    TPictureControl *TRACKBAR_SONG, *PROGRESS_VOLUME;
+    TSkinLabel *Curent_Time, *Total_Time, *File_BitRate, *File_FreqRate, *Channel_Mode,
+        *File_Format, *List_Count, *Opt_Mute, *Opt_Repeat, *Opt_Shuffle;
+    TPlayListBox* PLAY_LIST;
+    TImgRunString* Info_Box;
+    TVisBox* VIS_BOX;
+
+    QMenu* PopupMenu1;  // add: N1 "Директория", N2 "Файл"
+    QAction *N1, *N2;
+    QMenu* PopupMenu2;  // remove: N3 "Все", N4 "Выделеный", N5 "Остальные"
+    QAction *N3, *N4, *N5;
+    QMenu* PopupMenu3;  // window menu: N7 "О программе", N8 "Скины", N9 "Свернуть ", N10 "Закрыть"
+    QAction *N7, *N9, *N10;
+    QMenu* N8;          // skins submenu, N11 "По умолчанию" first
+    QAction* N11;
+    QMenu* PopupMenu4;  // playlist: N18 "Информация", N12 "Перемешать список", Ljf1 "Добавить", N6 "Удалить"
+    QAction *N18, *N12, *Ljf1, *N6;
+
+    SonvaraTimer *Timer2, *Timer3, *Timer4;
+    TDropFileSource* DropFileSource1;
+    TDropFileTarget* DropFileTarget1;
+
+    TForm10* Form10 = nullptr;  // created by the program entry after this window
+    TForm4* Form4 = nullptr;
+
+    // ---- application shell (app/MainLifecycle.cpp) ----
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void WMCopyData(const QString& path);
+    void BUTTON_QUITClick();
+    void BUTTON_MINIMIZEClick();
+    void Timer2Timer();
+
+    // ---- settings and association (app/MainSettings.cpp) ----
+    void LoadSettings();
+    void SaveSettings();
+    void AskAssociation();
+
+    // ---- playback (audio/MainPlayback.cpp) ----
+    void StartTrack(const QString& location);
+    void StopAndReset();
+    void NextTrack(bool wrap);
+    void PreviousTrack(bool wrap);
+    void Timer3Timer();
+    void ShowStreamTitle();
+    void Timer4Timer();
+    void BUTTON_PLAYClick();
+    void BUTTON_STOPClick();
+    void BUTTON_SKIPClick();
+    void BUTTON_REVERSEClick();
+    void BUTTON_MUTEClick();
+    void BUTTON_REPEATClick();
+    void BUTTON_SHUFFLEClick();
+    void Curent_TimeClick();
+
+    // ---- playlist (playlist/MainPlaylistBox.cpp, playlist/MainPlaylistFiles.cpp) ----
+    void PLAY_LISTDblClick();
+    bool PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox);  // true: consumed
+    bool PLAY_LISTKeyPress(QKeyEvent* event);
+    void PLAY_LISTMouseDown(QMouseEvent* event);
+    void PLAY_LISTMouseMove(QMouseEvent* event);
+    void PLAY_LISTMouseUp(QMouseEvent* event);
+    void BUTTON_REMOVEClick();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N12Click();
+    void BUTTON_LOADClick();
+    void BUTTON_SAVEClick();
+    void BUTTON_ADDClick();
+    void N1Click();
+    void N2Click();
+    void BUTTON_INTERNETClick();
+    void DropFileTarget1Drop(Qt::KeyboardModifiers shift, QPoint point, int effect);
+
+    // ---- skin and window (skin/MainSkin.cpp) ----
+    int LoadSkin();  // 1 applied, -1 no skin.ini; other failures throw AppError
+    void FormMouseDown();
+    void DrawSeekBar(int percent, bool dragging);
+    void DrawVolumeBar(int level);
+    void TRACKBAR_SONGMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TRACKBAR_SONGMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TRACKBAR_SONGMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void BUTTON_PLAYLISTClick();
+    void EnumerateSkins(const QString& root);
+    void AddSkinMenuItem(const QString& name);
+    void SkinMenuClick(QAction* sender);
+    void N11Click();
+
+    // ---- dialogs (dialogs/MainDialogs.cpp) ----
+    void N18Click();
+    void BUTTON_ABOUTClick();
+
+    // ---- shared state ----
+    QStringList CommandLine;  // argument 1..n
+    QString ProgramFolder;    // ends in "/"
+    std::unique_ptr<TIniFile> Settings;
+    bool SettingsLoaded = false;  // set by LoadSettings; SaveSettings writes only then
+    bool NoRegExt = false;
+    QString WebListFolder;
+
+    // playback state
+    std::int32_t TrackSeconds = 0;
+    bool PlayingAddress = false;  // the started entry is an address (live title)
+    std::int32_t SeekPercent = 0;
+    std::int32_t VolumeLevel = 60;
+    bool StoppedFlag = true;
+    bool PausedFlag = false;
+    bool RepeatOn = false;
+    bool ShuffleOn = false;
+    bool MuteOn = false;
+    bool ShowElapsed = true;
+    bool SeekDragging = false;
+    bool VolumeDragging = false;
+    TaudioInfo CurrentTrackInfo;
+
+    // playlist box gesture state
+    bool DragArmed = false;
+    int PressIndex = -1;
+    int HoverIndex = -1;
+    int PressSelection = -1;
+
+    // skin state
+    QString SkinFolder;  // ends in "/"
+    QString SkinsRoot;   // ProgramFolder + "skins/"
+    QStringList SkinFolders;
+    QImage SkinMask, SkinMain, SkinOver, SkinDown, SeekThumb, SeekDragThumb;
+    int SkinWidth = 0, SkinHeight = 0, CollapsedWidth = 0, CollapsedHeight = 0;
+
+    // True once FormShow has set the caption: forwarded paths are accepted from then on.
+    bool CaptionSet() const;
+    // True once FormClose has run to its end (the playlist and the settings are saved).
+    bool Closed() const { return closeDone_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;   // FormPaint
+    void showEvent(QShowEvent* event) override;     // FormShow, once
+    void closeEvent(QCloseEvent* event) override;   // FormClose
+    void mousePressEvent(QMouseEvent* event) override;  // FormMouseDown, window menu
+    void keyPressEvent(QKeyEvent* event) override;  // PLAY_LISTKeyDown for the window
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildComponents();  // the window description
+    bool shown_ = false;
+    bool closed_ = false;
+    bool closeDone_ = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Helpers of the audio library's tests: the committed audio fixtures and a
+// started library for each test.
+#include "TestSupport.h"
+#include "engine/PlayerCore.h"
+#include "audiolib/bass.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QThread>
+#include <QtEndian>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace AudioTest {
+
+// Path of a file under tests/fixtures/audio/.
+inline QString Fixture(const char* name) { return TestSupport::Fixtures() + "audio/" + name; }
+inline QByteArray FixtureBytes(const char* name) { return Fixture(name).toUtf8(); }
+
+// The sample bytes of a WAV fixture (its "data" chunk).
+inline QByteArray WavData(const char* name) {
+    QFile f(Fixture(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray all = f.readAll();
+    qsizetype at = 12;
+    while (at + 8 <= all.size()) {
+        const QByteArray id = all.mid(at, 4);
+        const auto size = qFromLittleEndian<quint32>(all.constData() + at + 4);
+        if (id == "data") return all.mid(at + 8, size);
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// Polls pred every few milliseconds without running the event loop (the
+// library needs none); true when it held before timeoutMs.
+inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Starts the library on the driver the environment names (dummy in tests)
+// and releases the engine's stream afterwards.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerCore::EngineInit(-1, nullptr);
+        ASSERT_NE(BASS_GetDeviceRate(), 0u) << "no audio device opened";
+    }
+    void TearDown() override { PlayerCore::FreeStream(); }
+};
+
+}  // namespace AudioTest
