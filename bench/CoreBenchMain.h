@@ -1,9 +1,8 @@
 #pragma once
 // main() of a benchmark that needs Qt's core application (the event pump of
 // long loops) but no window. Included by exactly one file per benchmark.
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
+#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

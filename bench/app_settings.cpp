@@ -6,28 +6,31 @@
 // well under 100 µs, so that the skin loader's few dozen reads cost under a
 // few ms; the save at close under 25 ms (wall time, dominated by the one
 // disk flush) on a local disk.
-#include <benchmark/benchmark.h>
-
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 #include "base/Settings.h"
 
 namespace {
 
-const char* const kKeys[] = {"Volume", "Playind", "Playpos",  "Stop",     "Repeat",  "Random",
-                             "Mute",   "ListHiden", "ispl", "noregext", "Skindat", "vkovn"};
+const char* const kKeys[] = {"Volume", "Playind",   "Playpos", "Stop",     "Repeat",  "Random",
+                             "Mute",   "ListHiden", "ispl",    "noregext", "Skindat", "vkovn"};
 
 struct SkinSizedFile {
     QTemporaryDir dir;
     QString path = dir.filePath("skin.ini");
     SkinSizedFile() {
-        QByteArray text = "[SCREEN]\r\nMask=mask.bmp\r\nMain=main.jpg\r\nOver=over.jpg\r\nDown=down.jpg\r\n\r\n[BUTTONINFO]\r\n";
+        QByteArray text =
+            "[SCREEN]\r\nMask=mask.bmp\r\nMain=main.jpg\r\nOver=over.jpg\r\nDown=down.jpg\r\n\r\n[BUTTONINFO]"
+            "\r\n";
         for (int i = 1; i <= 16; ++i)
-            text += QByteArray::number(i) + "=BUTTON_" + QByteArray::number(i) + ",16,138,30,24,Подсказка\r\n";
+            text +=
+                QByteArray::number(i) + "=BUTTON_" + QByteArray::number(i) + ",16,138,30,24,Подсказка\r\n";
         text += "\r\n[LABELINFO]\r\n";
         for (int i = 1; i <= 10; ++i)
-            text += QByteArray::number(i) + "=Label" + QByteArray::number(i) + ",10,10,60,12,Arial,8,FFFFFF\r\n";
+            text +=
+                QByteArray::number(i) + "=Label" + QByteArray::number(i) + ",10,10,60,12,Arial,8,FFFFFF\r\n";
         text += "\r\n[PLAYLIST]\r\nPos=16,205,368,180\r\nColor=000000\r\nFont=Arial\r\n";
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -45,11 +48,9 @@ BENCHMARK(BM_ReadStringLastSection)->Unit(benchmark::kMicrosecond);
 void BM_TwelveSettingsReads(benchmark::State& state) {
     QTemporaryDir dir;
     TIniFile ini(dir.filePath("Config.ini"));
-    for (const char* key : kKeys)
-        ini.WriteString("player", key, "1");
+    for (const char* key : kKeys) ini.WriteString("player", key, "1");
     for (auto _ : state)
-        for (const char* key : kKeys)
-            benchmark::DoNotOptimize(ini.ReadInteger("Player", key, 0));
+        for (const char* key : kKeys) benchmark::DoNotOptimize(ini.ReadInteger("Player", key, 0));
 }
 BENCHMARK(BM_TwelveSettingsReads)->Unit(benchmark::kMicrosecond);
 
@@ -58,8 +59,7 @@ void BM_TwelveAtomicWrites(benchmark::State& state) {
     TIniFile ini(dir.filePath("Config.ini"));
     int i = 0;
     for (auto _ : state)
-        for (const char* key : kKeys)
-            benchmark::DoNotOptimize(ini.WriteInteger("player", key, ++i));
+        for (const char* key : kKeys) benchmark::DoNotOptimize(ini.WriteInteger("player", key, ++i));
 }
 BENCHMARK(BM_TwelveAtomicWrites)->Unit(benchmark::kMillisecond)->UseRealTime();
 

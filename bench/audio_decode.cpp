@@ -101,8 +101,8 @@ std::int64_t PlainDecode(const std::string& path) {
                 const int cap = swr_get_out_samples(swr, frame->nb_samples);
                 out.resize(static_cast<std::size_t>(cap) * frame->ch_layout.nb_channels);
                 auto* o = reinterpret_cast<std::uint8_t*>(out.data());
-                const int got = swr_convert(swr, &o, cap, const_cast<const std::uint8_t**>(frame->extended_data),
-                                            frame->nb_samples);
+                const int got = swr_convert(
+                    swr, &o, cap, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
                 if (got > 0) frames += got;
                 benchmark::DoNotOptimize(out.data());
                 continue;

@@ -3,8 +3,6 @@
 // idle. Prints VmRSS and VmHWM from /proc/self/status at idle (library
 // started, nothing open) and while playing, seeking across the file, on the
 // dummy output driver. A program of its own: any arguments are ignored.
-#include "engine/PlayerCore.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "engine/PlayerCore.h"
 
 namespace {
 
@@ -31,9 +31,11 @@ std::string SixtyMinuteFile() {
     if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 50'000'000) return file;
     std::printf("making a 60-minute MP3 with ffmpeg (some 20 s)...\n");
     std::fflush(stdout);
-    const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
-                            "\"sine=frequency=440:sample_rate=44100:duration=3600\" -ac 2 "
-                            "-c:a libmp3lame -b:a 128k -compression_level 9 \"" + file + "\"";
+    const std::string cmd =
+        "ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
+        "\"sine=frequency=440:sample_rate=44100:duration=3600\" -ac 2 "
+        "-c:a libmp3lame -b:a 128k -compression_level 9 \"" +
+        file + "\"";
     return std::system(cmd.c_str()) == 0 ? file : std::string();
 }
 

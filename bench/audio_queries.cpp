@@ -2,16 +2,15 @@
 // Goals: each under 1 us, and no heap allocation per call: the "allocs"
 // counter is the number of operator new calls per query, counted by the
 // replacement below.
-#include <benchmark/benchmark.h>
-
-#include "engine/PlayerCore.h"
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
+
+#include "engine/PlayerCore.h"
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
@@ -42,9 +41,11 @@ bool StartPlaying() {
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "two_minutes.mp3").string();
     if (!std::filesystem::exists(file)) {
-        const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
-                                "\"sine=frequency=440:sample_rate=44100:duration=120\" -ac 2 "
-                                "-c:a libmp3lame -b:a 128k \"" + file + "\"";
+        const std::string cmd =
+            "ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
+            "\"sine=frequency=440:sample_rate=44100:duration=120\" -ac 2 "
+            "-c:a libmp3lame -b:a 128k \"" +
+            file + "\"";
         if (std::system(cmd.c_str()) != 0) return false;
     }
     PlayerCore::EngineInit(-1, nullptr);
@@ -63,8 +64,8 @@ void RunQuery(benchmark::State& state, Query query) {
     const std::uint64_t before = g_allocations.load();
     for (auto _ : state) benchmark::DoNotOptimize(query());
     const std::uint64_t allocations = g_allocations.load() - before;
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations) /
-                                                  static_cast<double>(state.iterations()));
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["playing"] = PlayerCore::StreamEnded() ? 0 : 1;
 }
 

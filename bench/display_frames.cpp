@@ -1,21 +1,20 @@
 // Figures for the display: one waveform frame (darken, blur, plot, block copy
 // onto the panel) on the default panel and on a large one, with the heap
 // allocations it makes, and one tick of the scrolling title.
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QFont>
 #include <array>
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
-#include "engine/PlayerCore.h"
 #include "display/FastDIB.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
 #include "display/Waveform.h"
+#include "engine/PlayerCore.h"
 
 // Every allocation of the process is counted: C++ allocations through the
 // replaced operator new, and Qt's own (which call malloc directly) through
@@ -85,7 +84,8 @@ struct PanelSetup {
 bool CountAllocations(benchmark::State& state, long news0, long mallocs0) {
     const long news = g_news.load() - news0, mallocs = g_mallocs.load() - mallocs0;
     state.counters["new_per_frame"] = benchmark::Counter(double(news), benchmark::Counter::kAvgIterations);
-    state.counters["malloc_per_frame"] = benchmark::Counter(double(mallocs), benchmark::Counter::kAvgIterations);
+    state.counters["malloc_per_frame"] =
+        benchmark::Counter(double(mallocs), benchmark::Counter::kAvgIterations);
     return news == 0 && mallocs == 0;
 }
 

@@ -1,23 +1,22 @@
 // One tick of the playback clock (Timer3Timer) with a playing stream: the
 // engine queries, the label updates and the seek bar drawing. Goal: at most
 // 50 us a tick. Run headless: QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy.
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
 
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
 #include "engine/PlayerCore.h"
 #include "engine/TimeText.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace {
 

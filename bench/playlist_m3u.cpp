@@ -2,7 +2,6 @@
 #include <QTemporaryDir>
 
 #include "CoreBenchMain.h"
-
 #include "playlist/PlayListFunctions.h"
 
 using namespace PlayListFunctions;
@@ -12,7 +11,10 @@ namespace {
 QString WriteLargePlaylist(const QTemporaryDir& dir, int count) {
     ClearEntries();
     for (int i = 0; i < count; ++i) {
-        PlaylistLocations.append(QString("/home/user/Music/Artist %1/Album %2/%3 - Track title.mp3").arg(i % 300).arg(i % 17).arg(i));
+        PlaylistLocations.append(QString("/home/user/Music/Artist %1/Album %2/%3 - Track title.mp3")
+                                     .arg(i % 300)
+                                     .arg(i % 17)
+                                     .arg(i));
         PlaylistTitles.append(QString("Artist %1 - Track title number %2").arg(i % 300).arg(i));
     }
     const QString path = dir.filePath("large.m3u");

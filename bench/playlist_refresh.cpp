@@ -1,12 +1,11 @@
 // Rebuilding the playlist box: every title fitted to the box's width.
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <benchmark/benchmark.h>
 
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
 
 using namespace PlayListFunctions;
 

@@ -1,15 +1,14 @@
 // Scanning a folder tree of 50,000 files in 2,000 folders, a fifth of them
 // .mp3, next to `find DIR -iname '*.mp3'` over the same tree.
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include "playlist/PlayListFunctions.h"
 

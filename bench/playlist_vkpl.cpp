@@ -5,7 +5,6 @@
 // title marker or an "http://" address, so that every song looks ahead
 // through the rest of the page for it. Goal: 0.2 s a page.
 #include "CoreBenchMain.h"
-
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"
 
@@ -20,12 +19,12 @@ enum Shape { Lines, OneLine, NoPerformer, NoTitle, SecureAddress };
 // One song block as a saved audio page has it; a lyrics link closes a chunk.
 QByteArray Song(int i, bool lyricsLink, Shape shape) {
     const QByteArray n = QByteArray::number(i);
-    QByteArray performer = "<a href=\"/search?q=A\" onclick=\"return Audio.selectPerformer(event, 'Artist " + n +
-                           "'); return false\">Artist " + n + "</a>";
+    QByteArray performer = "<a href=\"/search?q=A\" onclick=\"return Audio.selectPerformer(event, 'Artist " +
+                           n + "'); return false\">Artist " + n + "</a>";
     if (shape == NoPerformer) performer = "<b>Artist " + n + "</b>";
-    const QByteArray name =
-        lyricsLink ? "<a href=\"\" onclick=\"Audio.showLyrics('1_" + n + "', 7); return false;\">Song " + n + "</a>"
-                   : "Song " + n;
+    const QByteArray name = lyricsLink ? "<a href=\"\" onclick=\"Audio.showLyrics('1_" + n +
+                                             "', 7); return false;\">Song " + n + "</a>"
+                                       : "Song " + n;
     QByteArray title = "<span class=\"title\">" + name + "</span>";
     if (shape == NoTitle) title = "<span class=\"name\">" + name + "</span>";
     const QByteArray scheme = shape == SecureAddress ? "https://" : "http://";
@@ -33,8 +32,8 @@ QByteArray Song(int i, bool lyricsLink, Shape shape) {
     return "<div class=\"audio\" id=\"audio" + n + "\">" + br + "<a onclick=\"playAudioNew('1_" + n +
            "')\"><img src=\"play.gif\"></a>" + br + "<input type=\"hidden\" id=\"audio_info" + n +
            "\" value=\"" + scheme + "cs1.example.net/u1/" + n + ".mp3,215\" />" + br +
-           "<div class=\"title_wrap\"><b>" + performer + "</b> &ndash; " + title + "</div>" + br + "</div>" + br +
-           "<div class=\"pad\">" + QByteArray(200, 'x') + "</div>" + br;
+           "<div class=\"title_wrap\"><b>" + performer + "</b> &ndash; " + title + "</div>" + br + "</div>" +
+           br + "<div class=\"pad\">" + QByteArray(200, 'x') + "</div>" + br;
 }
 
 QByteArray Page(Shape shape) {

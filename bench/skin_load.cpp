@@ -1,19 +1,18 @@
 // Figures for the skin loader: LoadSkin of the default skin on a main window
 // (every picture decoded, the outline built, every component placed), and
 // the JPEG decoding of its main picture alone. Goal: LoadSkin at most 50 ms.
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <memory>
 
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
 #include "skin/JpegPicture.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace {
 
@@ -41,7 +40,8 @@ struct Program {
         for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
             const QString d = dir.path() + "/" + v;
             QDir().mkpath(d);
-            QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(d,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv(v, d.toUtf8());
         }
     }

@@ -1,10 +1,9 @@
 // Figures for the window outline: RegionFromMask of a 1000 by 1000 mask with
 // many runs (every row different, a few hundred runs a row), and of the
 // default skin's mask. Goal: at most 20 ms for the large mask.
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
 #include <QImage>
+#include <benchmark/benchmark.h>
 
 #include "skin/GraphLib.h"
 

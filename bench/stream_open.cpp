@@ -92,13 +92,17 @@ int main(int argc, char** argv) {
     Report("loopback HTTP, MP3 radio", loopback.Url("/live"), 5, 5000);
     {
         AudioTest::IcecastLoopback mp3;
-        if (mp3.Ready()) Report("Icecast, MP3 64 kbit/s", mp3.Url(), 5, 5000);
-        else std::printf("Icecast (MP3) did not start\n");
+        if (mp3.Ready())
+            Report("Icecast, MP3 64 kbit/s", mp3.Url(), 5, 5000);
+        else
+            std::printf("Icecast (MP3) did not start\n");
     }
     {
         AudioTest::IcecastLoopback ogg(AudioTest::IcecastLoopback::Format::OggVorbis);
-        if (ogg.Ready()) Report("Icecast, Ogg Vorbis 64 kbit/s", ogg.Url(), 5, 5000);
-        else std::printf("Icecast (Ogg) did not start\n");
+        if (ogg.Ready())
+            Report("Icecast, Ogg Vorbis 64 kbit/s", ogg.Url(), 5, 5000);
+        else
+            std::printf("Icecast (Ogg) did not start\n");
     }
     Report("silent server (accepts, never answers)", loopback.Url("/silent"), 2, 8000);
     Report("refused port", QString("http://127.0.0.1:%1/x").arg(closed), 5, 8000);

@@ -10,7 +10,8 @@ inline void CheckPairedAndClear() {
     using namespace PlayListFunctions;
     if (PlaylistLocations.size() != PlaylistTitles.size()) {
         std::fprintf(stderr, "lists out of step: %lld locations, %lld titles\n",
-                     static_cast<long long>(PlaylistLocations.size()), static_cast<long long>(PlaylistTitles.size()));
+                     static_cast<long long>(PlaylistLocations.size()),
+                     static_cast<long long>(PlaylistTitles.size()));
         std::abort();
     }
     ClearEntries();

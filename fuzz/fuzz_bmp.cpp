@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QRegion region = GraphLib::RegionFromMask(mask, mask.pixel(0, 0));
     // The outline lies inside the picture, and the top-left pixel, whose
     // colour is cut away, is never inside it.
-    const bool outside = !region.isEmpty() && !QRect(QPoint(0, 0), mask.size()).contains(region.boundingRect());
+    const bool outside =
+        !region.isEmpty() && !QRect(QPoint(0, 0), mask.size()).contains(region.boundingRect());
     if (outside || region.contains(QPoint(0, 0))) {
         std::fprintf(stderr, "outline outside the mask or holding its top-left pixel\n");
         std::abort();

@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
         PlayListFunctions::ImportGetText(bytes);
-    } catch (const AppError&) {
-    }
+    } catch (const AppError&) {}
     CheckPairedAndClear();
     return 0;
 }

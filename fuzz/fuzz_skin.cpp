@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "base/AppError.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
 #include "skin/SkinFields.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace {
 
@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("XDG_RUNTIME_DIR", (folder->path() + "/runtime").toUtf8());
     qputenv("XDG_CONFIG_HOME", (folder->path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (folder->path() + "/data").toUtf8());
-    for (const char* sub : {"prog/skins", "runtime", "config", "data", "skin"}) QDir(folder->path()).mkpath(sub);
-    QFile::setPermissions(folder->path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                            QFileDevice::ExeOwner);
+    for (const char* sub : {"prog/skins", "runtime", "config", "data", "skin"})
+        QDir(folder->path()).mkpath(sub);
+    QFile::setPermissions(folder->path() + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The window starts on the real default skin, as the player does.
     if (!QFile::link(QStringLiteral(SONVARA_SOURCE_DIR "/skins/defskin"), program + "skins/defskin"))
         Fail("cannot link the default skin");
@@ -86,8 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const AppError&) {
         // A bad value or a missing picture stops the load with its message.
     }
-    const auto tooLarge = [](const QSize& s) { return s.width() > SkinFields::kMaxSize || s.height() > SkinFields::kMaxSize; };
-    if (tooLarge(form->size()) || tooLarge(form->SkinMask.size())) Fail("the window grew beyond the largest skin size");
+    const auto tooLarge = [](const QSize& s) {
+        return s.width() > SkinFields::kMaxSize || s.height() > SkinFields::kMaxSize;
+    };
+    if (tooLarge(form->size()) || tooLarge(form->SkinMask.size()))
+        Fail("the window grew beyond the largest skin size");
     for (const QWidget* child : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (tooLarge(child->size())) Fail("a component grew beyond the largest skin size");
     return 0;

@@ -3,11 +3,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QList>
-
 #include <dirent.h>
 
-#include "base/WholeFile.h"
 #include "base/Location.h"
+#include "base/WholeFile.h"
 #include "playlist/PlayListFunctions.h"
 
 QStringList FontFiles;

@@ -4,23 +4,22 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "base/AppError.h"
-#include "base/EventPump.h"
 #include "app/Fonts.h"
 #include "app/SingleInstance.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
-#include "ui/Winutils.h"
+#include "base/AppError.h"
+#include "base/EventPump.h"
+#include "base/Location.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
-#include "base/Location.h"
+#include "ui/UiDialogs.h"
+#include "ui/Winutils.h"
+#include "window/TForm1.h"
 
 namespace {
 
@@ -57,10 +56,11 @@ void WatchCloseSignals(QObject* owner) {
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char buffer[64];
-        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        if (g_onCloseSignal) g_onCloseSignal();
-        else EndProcess(0);
+        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {}
+        if (g_onCloseSignal)
+            g_onCloseSignal();
+        else
+            EndProcess(0);
     });
 }
 
@@ -78,10 +78,14 @@ void InstallScriptedAnswers() {
             m.buttons == UiDialogs::Buttons::YesNoCancel ? UiDialogs::Result::Cancel : UiDialogs::Result::Ok;
         if (!answers->isEmpty()) {
             const QString a = answers->takeFirst().trimmed().toLower();
-            if (a == "yes") result = UiDialogs::Result::Yes;
-            else if (a == "no") result = UiDialogs::Result::No;
-            else if (a == "ok") result = UiDialogs::Result::Ok;
-            else result = UiDialogs::Result::Cancel;
+            if (a == "yes")
+                result = UiDialogs::Result::Yes;
+            else if (a == "no")
+                result = UiDialogs::Result::No;
+            else if (a == "ok")
+                result = UiDialogs::Result::Ok;
+            else
+                result = UiDialogs::Result::Cancel;
         }
         std::fprintf(stderr, "SONVARA_DIALOG caption=[%s] text=[%s]\n", qUtf8Printable(m.caption),
                      qUtf8Printable(QString(m.text).replace('\r', QStringLiteral("\\r"))));
@@ -117,19 +121,22 @@ int RunProgram(int argc, char** argv) {
     // running one) may work elsewhere.
     const QString workingFolder = Location::WorkingFolder();
     QStringList paths;
-    for (int i = 1; i < argc; ++i) paths << Location::FromArgument(Location::FromBytes(QByteArray(argv[i])), workingFolder);
+    for (int i = 1; i < argc; ++i)
+        paths << Location::FromArgument(Location::FromBytes(QByteArray(argv[i])), workingFolder);
 
     // The settings live beside the executable; without a private runtime
     // folder the lock goes there too. /proc/self/exe is what Qt reads for
     // the executable's folder, and the application object comes later.
-    const QString settingsFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    const QString settingsFolder =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
     SingleInstance::Mutex mutex;
     if (!mutex.Create(settingsFolder + '/')) {
         // A second instance: no windows, no fonts, no settings.
         // A name that is not UTF-8 travels as its file URI, which the running
         // player turns back into the same bytes.
         QStringList forwarded;
-        for (const QString& path : paths) forwarded << (Location::HasRawBytes(path) ? Location::FileUriOf(path) : path);
+        for (const QString& path : paths)
+            forwarded << (Location::HasRawBytes(path) ? Location::FileUriOf(path) : path);
         SingleInstance::HandOff(forwarded, startup);
         return 0;
     }
@@ -149,8 +156,9 @@ int RunProgram(int argc, char** argv) {
         form.Form10 = new TForm10(&form);
         form.Form4 = new TForm4(&form);
 
-        SingleInstance::Server server([&form](const QString& path) { Guarded(&form, [&] { form.WMCopyData(path); }); },
-                                      [&form] { BringWindowForward(&form); });
+        SingleInstance::Server server(
+            [&form](const QString& path) { Guarded(&form, [&] { form.WMCopyData(path); }); },
+            [&form] { BringWindowForward(&form); });
         // The first instance answers only once its main window has its
         // caption; from then on the playlist and the settings are restored,
         // and a close signal closes the window (and saves), also while a

@@ -5,7 +5,6 @@
 
 int RunProgram(int argc, char** argv);
 
-
 class TForm1;
 // From now on, once the main window has closed (and so saved the playlist
 // and the settings), the next pump of any long loop ends the process.

@@ -6,9 +6,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
-
 #include <algorithm>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +46,8 @@ bool SendAndWait(QLocalSocket& socket, const QByteArray& message) {
     while (socket.bytesAvailable() < 1) {
         const qint64 left = kReplyWaitMs - waited.elapsed();
         if (left <= 0) return true;
-        if (!socket.waitForReadyRead(int(left)) && socket.state() != QLocalSocket::ConnectedState) return false;
+        if (!socket.waitForReadyRead(int(left)) && socket.state() != QLocalSocket::ConnectedState)
+            return false;
     }
     socket.read(1);
     return true;
@@ -128,9 +127,12 @@ bool Mutex::Create(const QString& settingsFolder) {
     // two players on the same settings never run side by side, so neither
     // saves over the other's playlist. There is no socket then.
     QString path;
-    if (RuntimeFolderIsPrivate()) path = LockPath();
-    else if (!settingsFolder.isEmpty()) path = WithoutTrailingSlash(settingsFolder) + "/." + kMutexName + ".lock";
-    else return true;
+    if (RuntimeFolderIsPrivate())
+        path = LockPath();
+    else if (!settingsFolder.isEmpty())
+        path = WithoutTrailingSlash(settingsFolder) + "/." + kMutexName + ".lock";
+    else
+        return true;
     lock_ = std::make_unique<QLockFile>(path);
     // QLockFile takes over a lock whose owner process is gone, so a killed
     // first instance never blocks the next start.
@@ -206,7 +208,8 @@ void Server::OnReadyRead(QLocalSocket* socket) {
     // Handled from the event loop, not inside this slot: a socket does not
     // signal new data again while its readyRead slot runs, so a handler's
     // message box inside it would leave that sender's next message unread.
-    QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Drain(); }, Qt::QueuedConnection);
 }
 
 void Server::Drain() {

@@ -10,15 +10,14 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bassimpl {
 
@@ -44,8 +43,8 @@ std::string& TrustedCertificateFile() {
 // What the output can play. Beyond these a header is lying, and believing it
 // would size buffers by it (a rate of 2^31 Hz asks for gigabytes).
 constexpr int kMaxRate = 768000;
-constexpr int kMaxChannels = 64;           // the resampler's own limit
-constexpr int kMaxBlockBytes = 1 << 20;    // bytes of one sample frame or block
+constexpr int kMaxChannels = 64;         // the resampler's own limit
+constexpr int kMaxBlockBytes = 1 << 20;  // bytes of one sample frame or block
 
 // Closes a descriptor when the open is done with it.
 struct FdGuard {
@@ -93,11 +92,14 @@ const AVInputFormat* FormatForContentType(std::string type) {
     type = type.substr(0, type.find(';'));
     for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     while (!type.empty() && type.back() == ' ') type.pop_back();
-    struct Entry { const char* type; const char* format; };
+    struct Entry {
+        const char* type;
+        const char* format;
+    };
     static constexpr Entry kTypes[] = {
-        {"audio/mpeg", "mp3"},      {"audio/mp3", "mp3"},   {"audio/x-mpeg", "mp3"},
-        {"application/ogg", "ogg"}, {"audio/ogg", "ogg"},   {"audio/vorbis", "ogg"}, {"audio/x-ogg", "ogg"},
-        {"audio/aac", "aac"},       {"audio/aacp", "aac"},  {"audio/x-aac", "aac"},
+        {"audio/mpeg", "mp3"}, {"audio/mp3", "mp3"},    {"audio/x-mpeg", "mp3"}, {"application/ogg", "ogg"},
+        {"audio/ogg", "ogg"},  {"audio/vorbis", "ogg"}, {"audio/x-ogg", "ogg"},  {"audio/aac", "aac"},
+        {"audio/aacp", "aac"}, {"audio/x-aac", "aac"},
     };
     for (const Entry& e : kTypes)
         if (type == e.type) return av_find_input_format(e.format);
@@ -160,7 +162,8 @@ void Decoder::ArmDeadline() {
 
 void Decoder::ArmGapLimit() {
     if (!url_ && fmt_ && fmt_->pb)
-        gapLimit_.store(std::max<std::int64_t>(fmt_->pb->pos, 1) + kMaxAudioGapBytes, std::memory_order_relaxed);
+        gapLimit_.store(std::max<std::int64_t>(fmt_->pb->pos, 1) + kMaxAudioGapBytes,
+                        std::memory_order_relaxed);
 }
 
 // Only regular files: a FIFO would block the open, a device never ends. The
@@ -323,9 +326,9 @@ bool Decoder::SetupResampler() {
     AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, channels_);
     swr_free(&swr_);
-    int rc = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
-                                 static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate,
-                                 0, nullptr);
+    int rc =
+        swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
+                            static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr);
     swrInRate_ = frame_->sample_rate;
     swrInFormat_ = frame_->format;
     swrInChannels_ = inLayout.nb_channels;
@@ -347,9 +350,9 @@ bool Decoder::ConvertFrame(const std::int16_t*& data, int& frames) {
     if (out_.size() < static_cast<std::size_t>(capacity) * channels_)
         out_.resize(static_cast<std::size_t>(capacity) * channels_);
     auto* outPtr = reinterpret_cast<std::uint8_t*>(out_.data());
-    const int got = swr_convert(swr_, &outPtr, capacity,
-                                drained_ ? nullptr : const_cast<const std::uint8_t**>(frame_->extended_data),
-                                inSamples);
+    const int got =
+        swr_convert(swr_, &outPtr, capacity,
+                    drained_ ? nullptr : const_cast<const std::uint8_t**>(frame_->extended_data), inSamples);
     if (got <= 0) return false;
     data = out_.data();
     frames = got;
@@ -379,9 +382,8 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
             if (trimTarget_ >= 0) {
                 const std::int64_t pts = frame_->best_effort_timestamp;
                 if (pts != AV_NOPTS_VALUE) {
-                    const std::int64_t first = av_rescale_q(pts - startPts_,
-                                                            fmt_->streams[streamIndex_]->time_base,
-                                                            AVRational{1, rate_});
+                    const std::int64_t first = av_rescale_q(
+                        pts - startPts_, fmt_->streams[streamIndex_]->time_base, AVRational{1, rate_});
                     skip = trimTarget_ - first;
                 }
             }

@@ -3,12 +3,12 @@
 // file or an "http://" or "https://" address into interleaved 16-bit PCM at the stream's own
 // rate. Streams with more than two channels are mixed down to stereo. Used by
 // a stream's decoder thread, and by the benchmarks to time the decoding path.
-#include "audiolib/BassTags.h"
-
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "audiolib/BassTags.h"
 
 struct AVDictionary;
 struct AVFormatContext;
@@ -92,8 +92,8 @@ private:
     std::int64_t startPts_ = 0;
     bool seekable_ = false;
     bool url_ = false;
-    bool flushing_ = false;   // the demuxer is exhausted; draining the codec
-    bool drained_ = false;    // the codec is empty too; draining the resampler
+    bool flushing_ = false;  // the demuxer is exhausted; draining the codec
+    bool drained_ = false;   // the codec is empty too; draining the resampler
     bool finished_ = false;
     std::int64_t trimTarget_ = -1;  // after a seek: first frame wanted
     int badPackets_ = 0;

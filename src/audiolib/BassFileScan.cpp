@@ -1,10 +1,9 @@
 #include "audiolib/BassFileScan.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace bassimpl {
@@ -15,19 +14,21 @@ namespace {
 // the position asked for.
 class Reader {
 public:
-    Reader(int fd, std::int64_t size, std::size_t window = 256 << 10) : fd_(fd), size_(size), window_(window) {}
+    Reader(int fd, std::int64_t size, std::size_t window = 256 << 10)
+        : fd_(fd), size_(size), window_(window) {}
 
     // `need` bytes at `pos`, or null when the file is shorter or cannot be read.
     const std::uint8_t* At(std::int64_t pos, std::size_t need) {
         if (pos < 0 || pos + static_cast<std::int64_t>(need) > size_) return nullptr;
         if (pos >= at_ && pos + static_cast<std::int64_t>(need) <= at_ + static_cast<std::int64_t>(len_))
             return buf_.data() + (pos - at_);
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::int64_t>(std::max(need, window_), size_ - pos));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::int64_t>(std::max(need, window_), size_ - pos));
         if (buf_.size() < want) buf_.resize(want);
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t n = ::pread(fd_, buf_.data() + got, want - got, pos + static_cast<std::int64_t>(got));
+            const ssize_t n =
+                ::pread(fd_, buf_.data() + got, want - got, pos + static_cast<std::int64_t>(got));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
@@ -253,7 +254,8 @@ MpegScan ScanMpegFrames(int fd, AudioSpan span) {
     while (pos + 4 <= span.end) {
         if (pos >= limit) {
             // A very long file: the rest is taken at the average so far.
-            const long double perByte = static_cast<long double>(frames) / static_cast<long double>(pos - first);
+            const long double perByte =
+                static_cast<long double>(frames) / static_cast<long double>(pos - first);
             frames = static_cast<std::int64_t>(perByte * static_cast<long double>(span.end - first));
             scan.complete = false;
             break;
@@ -287,7 +289,8 @@ InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset)
     info.samples = f.samples;
     at += 8 + 4 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
     p = r.At(at, 24);
-    if (!p || !(std::memcmp(p, "LAME", 4) == 0 || std::memcmp(p, "Lavf", 4) == 0 || std::memcmp(p, "Lavc", 4) == 0))
+    if (!p ||
+        !(std::memcmp(p, "LAME", 4) == 0 || std::memcmp(p, "Lavf", 4) == 0 || std::memcmp(p, "Lavc", 4) == 0))
         return info;
     const std::uint32_t delays = std::uint32_t{p[21]} << 16 | std::uint32_t{p[22]} << 8 | p[23];
     // The decoder's own delay of 529 samples moves both cuts.
@@ -337,8 +340,8 @@ std::int64_t ChainedOggFrames(int fd, std::int64_t fileSize, int outRate) {
     if (links.size() < 2) return -1;
     long double total = 0;
     for (const Link& link : links)
-        total += static_cast<long double>(std::max<std::int64_t>(0, link.lastGranule - link.preSkip)) * outRate /
-                 link.rate;
+        total += static_cast<long double>(std::max<std::int64_t>(0, link.lastGranule - link.preSkip)) *
+                 outRate / link.rate;
     return static_cast<std::int64_t>(total + 0.5L);
 }
 

@@ -25,10 +25,10 @@ constexpr std::int64_t kMaxScanBytes = 32 << 20;
 AudioSpan FindAudioSpan(int fd, std::int64_t fileSize);
 
 struct MpegScan {
-    std::int64_t frames = -1;     // decoded sample frames at `rate`; -1: not MPEG audio
+    std::int64_t frames = -1;      // decoded sample frames at `rate`; -1: not MPEG audio
     std::int64_t firstFrame = -1;  // offset of the first frame header
     int rate = 0;
-    bool complete = false;         // false when extrapolated from the first kMaxScanBytes
+    bool complete = false;  // false when extrapolated from the first kMaxScanBytes
 };
 // Counts the MPEG audio frames in the span (layers I to III, every version).
 MpegScan ScanMpegFrames(int fd, AudioSpan span);

@@ -99,7 +99,7 @@ bool Stream::EnsureThread() {
         // Streams opened only to read their tags and figures never get here; an
         // address has had its thread from the start.
         if (thread_.joinable()) return;
-        if (!AllocateRing()) return;  // no memory for it: this stream cannot play
+        if (!AllocateRing()) return;                // no memory for it: this stream cannot play
         thread_ = std::thread(&Stream::Run, this);  // std::system_error reaches the library's guard
     });
     return thread_.joinable();
@@ -107,9 +107,12 @@ bool Stream::EnsureThread() {
 
 std::uint64_t Stream::Length() const {
     switch (openPhase_.load(std::memory_order_acquire)) {
-    case Phase::Connecting: return kUnknown;
-    case Phase::Failed: return 0;  // equal to the position: it has ended
-    case Phase::Ready: break;
+        case Phase::Connecting:
+            return kUnknown;
+        case Phase::Failed:
+            return 0;  // equal to the position: it has ended
+        case Phase::Ready:
+            break;
     }
     const std::uint64_t exact = exactLength_.load(std::memory_order_acquire);
     if (exact != kUnknown) return exact;
@@ -271,7 +274,8 @@ void Stream::PushBlock(const std::int16_t* data, int frames) {
     std::unique_lock lk(mutex_);
     while (done < bytes) {
         decoderWaiting_ = true;
-        wake_.wait(lk, [&] { return quit_ || seekPending_ || size - ringCount_ >= std::size_t(frameBytes_); });
+        wake_.wait(lk,
+                   [&] { return quit_ || seekPending_ || size - ringCount_ >= std::size_t(frameBytes_); });
         decoderWaiting_ = false;
         if (quit_ || seekPending_) return;  // this block is from before the seek
         const std::size_t n = std::min(size - ringCount_, bytes - done);

@@ -6,9 +6,6 @@
 // An address is opened on the stream's own thread, so that creating it never
 // waits on the network: until it is ready it has no format (rate 0) and plays
 // nothing; if it cannot be opened it counts as an empty stream that has ended.
-#include "audiolib/BassDecoder.h"
-#include "audiolib/BassTags.h"
-
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +15,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "audiolib/BassDecoder.h"
+#include "audiolib/BassTags.h"
 
 namespace bassimpl {
 

@@ -1,18 +1,17 @@
 #include "audiolib/BassTags.h"
 
+#include <cctype>
+#include <cstring>
+#include <mutex>
 #include <taglib/apetag.h>
 #include <taglib/fileref.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/wavfile.h>
 #include <taglib/tag.h>
 #include <taglib/tstring.h>
-
-#include <cctype>
-#include <cstring>
-#include <mutex>
+#include <taglib/wavfile.h>
 
 namespace bassimpl {
 
@@ -49,8 +48,7 @@ class RiffInfoCp1251 : public TagLib::RIFF::Info::StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector& data) const override {
         std::string_view bytes = UpToNul(data);
-        if (IsWellFormedUtf8(bytes))
-            return TagLib::String(std::string(bytes), TagLib::String::UTF8);
+        if (IsWellFormedUtf8(bytes)) return TagLib::String(std::string(bytes), TagLib::String::UTF8);
         return Cp1251String(bytes);
     }
 };
@@ -72,8 +70,7 @@ std::string ToUtf8(const TagLib::String& s) { return s.to8Bit(true); }
 }  // namespace
 
 int TagFieldFromFormat(const char* format) {
-    static constexpr const char* kFormats[TagCount] = {"%TITL", "%ARTI", "%ALBM",
-                                                       "%GNRE", "%YEAR", "%CMNT"};
+    static constexpr const char* kFormats[TagCount] = {"%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT"};
     if (!format) return -1;
     for (int i = 0; i < TagCount; ++i)
         if (std::strcmp(format, kFormats[i]) == 0) return i;
@@ -85,7 +82,10 @@ namespace {
 // Fills the fields still empty from one tag.
 void FillFrom(Tags& tags, const TagLib::Tag& tag) {
     const TagLib::String values[TagCount] = {
-        tag.title(), tag.artist(), tag.album(), tag.genre(),
+        tag.title(),
+        tag.artist(),
+        tag.album(),
+        tag.genre(),
         tag.year() ? TagLib::String::number(static_cast<int>(tag.year())) : TagLib::String(),
         tag.comment()};
     for (int i = 0; i < TagCount; ++i)

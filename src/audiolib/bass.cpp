@@ -6,12 +6,7 @@
 // another thread frees it meanwhile.
 #include "audiolib/bass.h"
 
-#include "audiolib/BassDecoder.h"
-#include "audiolib/BassStream.h"
-#include "audiolib/BassTags.h"
-
 #include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +18,10 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "audiolib/BassDecoder.h"
+#include "audiolib/BassStream.h"
+#include "audiolib/BassTags.h"
 
 using bassimpl::Stream;
 
@@ -357,9 +356,12 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
     return WithStream(handle, BASS_ACTIVE_STOPPED, [](Stream& s) {
         if (s.Ended()) return BASS_ACTIVE_STOPPED;
         switch (s.CurrentState()) {
-        case Stream::State::Playing: return s.Starved() ? BASS_ACTIVE_STALLED : BASS_ACTIVE_PLAYING;
-        case Stream::State::Paused: return BASS_ACTIVE_PAUSED;
-        case Stream::State::Stopped: break;
+            case Stream::State::Playing:
+                return s.Starved() ? BASS_ACTIVE_STALLED : BASS_ACTIVE_PLAYING;
+            case Stream::State::Paused:
+                return BASS_ACTIVE_PAUSED;
+            case Stream::State::Stopped:
+                break;
         }
         return BASS_ACTIVE_STOPPED;
     });

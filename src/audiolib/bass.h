@@ -16,7 +16,7 @@ using QWORD = std::uint64_t;
 using HSTREAM = DWORD;
 using BOOL = int;
 
-constexpr QWORD BASS_ERROR_VALUE = ~QWORD{0};     // "all bits set": failed query
+constexpr QWORD BASS_ERROR_VALUE = ~QWORD{0};  // "all bits set": failed query
 constexpr DWORD BASS_DEVICE_CPSPEAKERS = 0x400;
 constexpr DWORD BASS_ATTRIB_VOL = 2;
 constexpr DWORD BASS_ATTRIB_BITRATE = 12;  // read only, addresses only: nominal kbit/s, 0 when unknown

@@ -59,9 +59,10 @@ void ProcessPendingMessages() {
     QCoreApplication::processEvents();
     CloseWait();
     const auto end = Clock::now();
-    const Clock::duration cost = std::max<Clock::duration>(Clock::duration::zero(),
-                                                           (end - now) - (g_waiting.total - waitedBefore));
+    const Clock::duration cost =
+        std::max<Clock::duration>(Clock::duration::zero(), (end - now) - (g_waiting.total - waitedBefore));
     g_lastCost = cost;
-    g_next = end + std::clamp<Clock::duration>(9 * cost, std::chrono::milliseconds(1), EventPump::kLongestRest);
+    g_next =
+        end + std::clamp<Clock::duration>(9 * cost, std::chrono::milliseconds(1), EventPump::kLongestRest);
     if (g_afterPump) g_afterPump();
 }

@@ -1,16 +1,14 @@
 #include "base/Location.h"
 
 #include <QCoreApplication>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include "text/CodePage.h"
 #include "base/Paths.h"
+#include "text/CodePage.h"
 
 namespace Location {
 
@@ -40,8 +38,8 @@ bool IsWellFormed(const QByteArray& bytes) {
 }
 
 bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 void AppendPercent(QString& out, unsigned char byte) {
@@ -135,7 +133,8 @@ QString FromBytes(const QByteArray& bytes) {
 QString DisplayName(const QString& name) {
     if (!HasRawBytes(name)) return name;
     const QByteArray bytes = ToBytes(name);
-    return QString::fromStdString(codepage::Cp1251ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    return QString::fromStdString(
+        codepage::Cp1251ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))));
 }
 
 std::optional<QString> LocalPathOfFileUri(const QString& text) {
@@ -178,7 +177,8 @@ QString FromArgument(const QString& argument, const QString& workingFolder) {
     if (argument.isEmpty()) return argument;
     if (const auto local = LocalPathOfFileUri(argument)) return *local;
     if (Paths::IsUrl(argument) || argument.startsWith('/')) return argument;
-    if (StartsWithNoCase(argument, QLatin1StringView("file://"))) return argument;  // another host: as written
+    if (StartsWithNoCase(argument, QLatin1StringView("file://")))
+        return argument;  // another host: as written
     if (workingFolder.isEmpty()) return argument;
     QStringView relative(argument);
     while (relative.startsWith(QLatin1StringView("./"))) relative = relative.mid(2);

@@ -3,21 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <optional>
 #include <vector>
 
-#include "base/WholeFile.h"
 #include "base/Location.h"
+#include "base/WholeFile.h"
 
 namespace {
 
@@ -79,7 +77,8 @@ std::optional<KeyValue> KeyValueOf(const QByteArray& raw) {
     // A value wrapped in one pair of matching quotes is read without them.
     if (kv.value.size() >= 2) {
         const QChar q = kv.value.front();
-        if ((q == u'"' || q == u'\'') && kv.value.back() == q) kv.value = kv.value.mid(1, kv.value.size() - 2);
+        if ((q == u'"' || q == u'\'') && kv.value.back() == q)
+            kv.value = kv.value.mid(1, kv.value.size() - 2);
     }
     return kv;
 }
@@ -292,15 +291,20 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     // A FIFO, socket or device in the file's place is left as it is: renaming
     // over it would put a regular file where the user has something else.
     if (exists && !S_ISREG(old.st_mode))
-        return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(EINVAL))));
+        return Fail(error,
+                    QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(EINVAL))));
     if (exists && ::access(nativeTarget.constData(), W_OK) != 0)
-        return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        return Fail(error,
+                    QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
 
     RemoveLeftTemporaries(folder, targetInfo.fileName());
     const QByteArray temp =
         Location::ToBytes(folder + '/' + TempPrefix(targetInfo.fileName()) + QString::number(::getpid()));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, exists ? (old.st_mode & 07777) : 0666);
-    if (fd < 0) return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          exists ? (old.st_mode & 07777) : 0666);
+    if (fd < 0)
+        return Fail(error,
+                    QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     if (exists) ::fchmod(fd, old.st_mode & 07777);  // the mode the old file had, whatever the umask
     if (notCreated) *notCreated = false;
 
@@ -320,7 +324,8 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     if (!failure && ::rename(temp.constData(), nativeTarget.constData()) != 0) failure = errno;
     if (failure) {
         ::unlink(temp.constData());
-        return Fail(error, QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(failure))));
+        return Fail(error,
+                    QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(failure))));
     }
     return true;
 }

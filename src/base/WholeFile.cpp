@@ -1,11 +1,10 @@
 #include "base/WholeFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "base/Location.h"
 
@@ -43,7 +42,8 @@ WholeFile ReadWholeFile(const QString& path, qint64 limit) {
     // The path's own bytes, so that a name that is not UTF-8 is found too.
     // O_NONBLOCK: opening a FIFO for reading returns at once instead of
     // waiting for a writer; it changes nothing for a regular file.
-    const Descriptor file{::open(Location::ToBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const Descriptor file{
+        ::open(Location::ToBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (file.fd < 0) return FailedWith(errno);
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) return FailedWith(errno);

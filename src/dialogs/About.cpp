@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/DialogSupport.h"
-#include "base/WholeFile.h"
 #include "base/Location.h"
+#include "base/WholeFile.h"
+#include "dialogs/DialogSupport.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ QPixmap ProgramIcon() {
     const WholeFile data = ReadWholeFile(file, kListFileLimit);
     if (data.ok()) {
         QPixmap shipped;
-        if (shipped.loadFromData(data.bytes)) return shipped.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (shipped.loadFromData(data.bytes))
+            return shipped.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     QPixmap icon(32, 32);
     icon.fill(Qt::transparent);
@@ -72,8 +73,8 @@ QPixmap TracePicture() {
 }  // namespace
 
 TForm4::TForm4(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName("Form4");
     setWindowTitle(QStringLiteral("О программе"));
     setFont(DialogSupport::FormFont());
@@ -106,7 +107,8 @@ TForm4::TForm4(QWidget* parent)
     Label7 = DialogSupport::MakeLabel(GroupBox1, "Label7", QPoint(112, 56), QStringLiteral("но ее нет ))))"));
     Label3 = DialogSupport::MakeLabel(GroupBox1, "Label3", QPoint(48, 80),
                                       QStringLiteral("Программа: разработчики Sonvara"));
-    Label5 = DialogSupport::MakeLabel(GroupBox1, "Label5", QPoint(54, 104), QStringLiteral("Sonvara Project, 2026"));
+    Label5 = DialogSupport::MakeLabel(GroupBox1, "Label5", QPoint(54, 104),
+                                      QStringLiteral("Sonvara Project, 2026"));
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName("Bevel1");
@@ -114,7 +116,8 @@ TForm4::TForm4(QWidget* parent)
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
-    Label6 = DialogSupport::MakeLabel(this, "Label6", QPoint(16, 152), QStringLiteral("Сайт разработчика :)"));
+    Label6 =
+        DialogSupport::MakeLabel(this, "Label6", QPoint(16, 152), QStringLiteral("Сайт разработчика :)"));
     {
         QFont f = Label6->font();
         f.setUnderline(true);

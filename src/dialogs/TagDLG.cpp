@@ -79,7 +79,8 @@ void TForm10::FillFor(const QString& location) {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->setCursorPosition(0);
     // One line added to the memo; a comment with line breaks shows as several lines.
     QString comment = info.Comment;
-    comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Memo1->appendPlainText(comment);
 }
 

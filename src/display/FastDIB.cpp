@@ -1,13 +1,14 @@
 #include "display/FastDIB.h"
 
-#include "display/VisBox.h"
-
 #include <QtGlobal>
 #include <cstdint>
 #include <limits>
 #include <new>
 
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "Format_RGB32 keeps blue, green, red in this byte order only on little-endian machines");
+#include "display/VisBox.h"
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "Format_RGB32 keeps blue, green, red in this byte order only on little-endian machines");
 
 // A surface is never larger than the largest picture a skin may hold. A larger
 // request is refused before memory is asked for: whether the allocator fails
@@ -45,10 +46,12 @@ void TFastDIB::SetSize(int width, int height, int bitsPerPixel) {
     bpp_ = bitsPerPixel;
     bwidth_ = width * 4;
     auto* base = reinterpret_cast<TFColorA*>(bits_.data());
-    for (int y = 0; y < height; ++y) rows_[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(y) * width;
+    for (int y = 0; y < height; ++y)
+        rows_[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(y) * width;
     // The image only looks at the memory: writing through the row table never
     // makes it copy, and handing it out shares the same bytes.
-    image_ = QImage(reinterpret_cast<const uchar*>(bits_.data()), width, height, bwidth_, QImage::Format_RGB32);
+    image_ =
+        QImage(reinterpret_cast<const uchar*>(bits_.data()), width, height, bwidth_, QImage::Format_RGB32);
 }
 
 void TFastDIB::Draw(TVisBox* target, int x, int y) const {

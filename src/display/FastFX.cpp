@@ -85,7 +85,8 @@ inline void BlurRow(TFastDIB& surface, int y, int r) {
 
 void ApplyLUTs(TFastDIB& surface, const std::uint8_t* blue, const std::uint8_t* green,
                const std::uint8_t* red) {
-    for (int y = 0; y < surface.Height(); ++y) LookUpRow(Words(surface.Row(y)), surface.Width(), blue, green, red);
+    for (int y = 0; y < surface.Height(); ++y)
+        LookUpRow(Words(surface.Row(y)), surface.Width(), blue, green, red);
 }
 
 void Blur(TFastDIB& surface, int r) {
@@ -99,13 +100,15 @@ void FadeAndBlur(TFastDIB& surface, const std::uint8_t* table, int r) {
     // Row y's blur reads rows up to y + r, so those are darkened just ahead of it.
     int faded = 0;
     for (int y = 0; y < h; ++y) {
-        for (; faded < h && faded <= y + r; ++faded) LookUpRow(Words(surface.Row(faded)), w, table, table, table);
+        for (; faded < h && faded <= y + r; ++faded)
+            LookUpRow(Words(surface.Row(faded)), w, table, table, table);
         BlurRow(surface, y, r);
     }
 }
 
 void BuildFadeTable(std::uint8_t* table, int amount) {
-    for (int j = 0; j < 256; ++j) table[j] = static_cast<std::uint8_t>(std::clamp(j - ((amount * j) >> 8), 0, 255));
+    for (int j = 0; j < 256; ++j)
+        table[j] = static_cast<std::uint8_t>(std::clamp(j - ((amount * j) >> 8), 0, 255));
 }
 
 }  // namespace FastFX

@@ -17,7 +17,7 @@ class SonvaraTimer;
 
 class TImgRunString : public QWidget {
 public:
-    static constexpr int kLeftMargin = 5;      // where a text that fits stands
+    static constexpr int kLeftMargin = 5;  // where a text that fits stands
     static constexpr int kReleasePauseMs = 500;
 
     explicit TImgRunString(QWidget* parent = nullptr);
@@ -52,7 +52,8 @@ public:
 
     // The control's own mouse events (a press beside the text, or on the text
     // with MoveByMouse off). sender is this control or the label.
-    using MouseHandler = std::function<void(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
+    using MouseHandler =
+        std::function<void(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
     MouseHandler OnMouseDown, OnMouseUp;
 
 protected:

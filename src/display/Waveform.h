@@ -9,7 +9,7 @@ class TFastDIB;
 
 namespace Waveform {
 
-constexpr int kFrames = 512;          // 2048 bytes of 16-bit stereo
+constexpr int kFrames = 512;  // 2048 bytes of 16-bit stereo
 constexpr int kDataBytes = kFrames * 4;
 constexpr int kFadeAmount = 20;
 

@@ -2,13 +2,13 @@
 // The player engine: owns the one open stream and wraps every use of the audio
 // library that playback needs. Free functions over module state; nothing here
 // shows messages or raises errors: callers see failures through the queries.
-#include "audiolib/bass.h"
-#include "base/Paths.h"
-#include "base/Rounding.h"
-
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+#include "audiolib/bass.h"
+#include "base/Paths.h"
+#include "base/Rounding.h"
 
 class TVisBox;
 

@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <cstring>
 
-#include "engine/PlayerCore.h"
 #include "display/FastDIB.h"
 #include "display/FastFX.h"
 #include "display/VisBox.h"
 #include "display/Waveform.h"
+#include "engine/PlayerCore.h"
 
 namespace PlayerCore {
 

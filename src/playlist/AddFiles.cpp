@@ -1,15 +1,14 @@
 // Adding paths, folder scans and the folder-browse dialog.
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
-#include <memory>
-
 #include "base/EventPump.h"
-#include "ui/UiDialogs.h"
-#include "engine/PlayerCore.h"
 #include "base/Location.h"
+#include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"
+#include "ui/UiDialogs.h"
 
 namespace PlayListFunctions {
 
@@ -39,7 +38,8 @@ bool IsPlainDirectory(const QString& path) {
 void ScanFolder(const QString& folder) {
     // Closed however the scan ends, also when what runs from its pump ends
     // it by an exception.
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(Location::ToBytes(folder).constData()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(Location::ToBytes(folder).constData()),
+                                                  ::closedir);
     if (!dir) return;  // a folder that cannot be read adds nothing
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {

@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "base/AppError.h"
+#include "base/Location.h"
 #include "base/Settings.h"
 #include "base/WholeFile.h"
-#include "text/CodePage.h"
 #include "engine/PlayerCore.h"
-#include "base/Location.h"
 #include "playlist/PlayListFunctions.h"
+#include "text/CodePage.h"
 
 namespace PlayListFunctions {
 
@@ -121,9 +121,11 @@ void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
 std::optional<QByteArray> ReadListFile(const QString& path, Absent absent) {
     WholeFile file = ReadWholeFile(path, kListFileLimit);
     if (file.ok()) return std::move(file.bytes);
-    const bool missing = file.status == WholeFile::Status::Missing || file.status == WholeFile::Status::Folder;
+    const bool missing =
+        file.status == WholeFile::Status::Missing || file.status == WholeFile::Status::Folder;
     if (missing && absent == Absent::Quiet) return std::nullopt;
-    throw AppError(QStringLiteral("Ошибка ввода/вывода: не удалось прочитать файл \"%1\" (%2)").arg(path, file.reason));
+    throw AppError(
+        QStringLiteral("Ошибка ввода/вывода: не удалось прочитать файл \"%1\" (%2)").arg(path, file.reason));
 }
 
 void ReadM3U(const QString& path, bool clear) {
@@ -153,7 +155,8 @@ void WriteM3U(const QString& path) {
     // a full disk never leaves a truncated playlist.
     QString reason;
     bool notCreated = false;
-    if (ReplaceFileContents(path, text, &reason, &notCreated) || notCreated) return;  // cannot be created: silently nothing
+    if (ReplaceFileContents(path, text, &reason, &notCreated) || notCreated)
+        return;  // cannot be created: silently nothing
     throw AppError(QStringLiteral("Ошибка ввода/вывода при записи файла \"%1\" (%2)").arg(path, reason));
 }
 

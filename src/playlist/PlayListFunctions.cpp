@@ -129,7 +129,8 @@ public:
         }
         const char32_t code = QChar::surrogateToUcs4(c, text[i + 1]);
         auto it = pairAdvances_.constFind(code);
-        if (it == pairAdvances_.cend()) it = pairAdvances_.insert(code, metrics_->horizontalAdvance(text.mid(i, 2)));
+        if (it == pairAdvances_.cend())
+            it = pairAdvances_.insert(code, metrics_->horizontalAdvance(text.mid(i, 2)));
         return *it;
     }
 

@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "base/Paths.h"
-#include <optional>
 
 class QListWidget;
 class QLabel;
@@ -18,8 +18,8 @@ namespace PlayListFunctions {
 
 extern QStringList PlaylistLocations;
 extern QStringList PlaylistTitles;
-extern int CurrentIndex;       // zero-based; -1 means none
-extern bool AddingForwarded;   // set while a forwarded path is added: no event pumping
+extern int CurrentIndex;      // zero-based; -1 means none
+extern bool AddingForwarded;  // set while a forwarded path is added: no event pumping
 
 // The box and the count label that RefreshPlaylistBox rebuilds; bound once by
 // the main window when it creates them.
@@ -68,7 +68,7 @@ QList<QByteArray> SplitTextLines(const QByteArray& bytes, bool stopAtEof);
 // file is added and an ".m3u" or ".m3u8" playlist read.
 void AddPath(const QString& path);
 bool IsPlaylistFile(const QString& path);  // ".m3u" or ".m3u8", any letter case
-void ScanFolder(const QString& folder);  // folder ends in "/"
+void ScanFolder(const QString& folder);    // folder ends in "/"
 // The folder-browse dialog; the chosen folder with "/" at its end, or empty.
 QString PickFolder(QWidget* owner = nullptr);
 // A directory the scan enters: not a symbolic link, not hidden (name without

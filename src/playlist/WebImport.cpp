@@ -25,7 +25,9 @@ QStringView Copy(QStringView s, qsizetype index, qsizetype count) {
 }
 
 // s without its first count characters.
-QStringView DropFirst(QStringView s, qsizetype count) { return s.sliced(qMin(qMax<qsizetype>(count, 0), s.size())); }
+QStringView DropFirst(QStringView s, qsizetype count) {
+    return s.sliced(qMin(qMax<qsizetype>(count, 0), s.size()));
+}
 
 void Append(const QString& location, const QString& title) {
     PlaylistLocations.append(location);
@@ -68,7 +70,9 @@ private:
 // titles. Real addresses, performers and song names are far shorter.
 constexpr qsizetype kMaxPiece = 65536;
 
-QStringView Piece(QStringView s, qsizetype index, qsizetype count) { return Copy(s, index, qMin(count, kMaxPiece)); }
+QStringView Piece(QStringView s, qsizetype index, qsizetype count) {
+    return Copy(s, index, qMin(count, kMaxPiece));
+}
 
 }  // namespace
 
@@ -78,8 +82,8 @@ void ParseVkplChunk(const QString& chunk) {
     const QStringView text(chunk);
     MarkerFinder entry(text, u"playAudioNew("), address(text, u"http://"), comma(text, u","),
         performer(text, u" Audio.selectPerformer(event,"), quote(text, u"'"), quoteEnd(text, u"')"),
-        title(text, kTitle), titleEnd(text, u"</span>"), lyrics(text, u"Audio.showLyrics("), linkText(text, kLinkText),
-        linkEnd(text, u"</a>");
+        title(text, kTitle), titleEnd(text, u"</span>"), lyrics(text, u"Audio.showLyrics("),
+        linkText(text, kLinkText), linkEnd(text, u"</a>");
     // s, what is left of the chunk, is text from index `front` on.
     qsizetype front = 0;
     const auto s = [&] { return text.sliced(front); };

@@ -32,10 +32,14 @@ Qt::DropAction DefaultActionOf(TDragTypes types) {
 // The drag type that a finished drag's action stands for; none for a cancel.
 int DragTypeOf(Qt::DropAction action) {
     switch (action) {
-        case Qt::CopyAction: return int(TDragType::Copy);
-        case Qt::MoveAction: return int(TDragType::Move);
-        case Qt::LinkAction: return int(TDragType::Link);
-        default: return 0;
+        case Qt::CopyAction:
+            return int(TDragType::Copy);
+        case Qt::MoveAction:
+            return int(TDragType::Move);
+        case Qt::LinkAction:
+            return int(TDragType::Link);
+        default:
+            return 0;
     }
 }
 

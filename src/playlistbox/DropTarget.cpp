@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "base/AppError.h"
-#include "base/SonvaraTimer.h"
 #include "base/Location.h"
+#include "base/SonvaraTimer.h"
 
 namespace {
 
@@ -141,8 +141,10 @@ int TDropTarget::ChooseEffect(int allowed, Qt::KeyboardModifiers keys, QPoint po
     const QWidget* surface = current_ ? SurfaceOf(current_.data()) : nullptr;
     if (surface && scrollMargin_ > 0) {
         const bool nearVertical = point.y() < scrollMargin_ || point.y() >= surface->height() - scrollMargin_;
-        const bool nearHorizontal = point.x() < scrollMargin_ || point.x() >= surface->width() - scrollMargin_;
-        if ((scrollVertical_ && nearVertical) || (scrollHorizontal_ && nearHorizontal)) effect |= DropEffect::Scroll;
+        const bool nearHorizontal =
+            point.x() < scrollMargin_ || point.x() >= surface->width() - scrollMargin_;
+        if ((scrollVertical_ && nearVertical) || (scrollHorizontal_ && nearHorizontal))
+            effect |= DropEffect::Scroll;
     }
     return effect;
 }
@@ -196,7 +198,9 @@ void TDropTarget::EndHover() {
     current_ = nullptr;
 }
 
-void TDropTarget::UpdateScrollTimer(int effect) { scrollTimer_->SetEnabled((effect & DropEffect::Scroll) != 0); }
+void TDropTarget::UpdateScrollTimer(int effect) {
+    scrollTimer_->SetEnabled((effect & DropEffect::Scroll) != 0);
+}
 
 bool TDropTarget::HandleEnter(const Entry& entry, QDropEvent* event) {
     StartHover(entry.control.data());
@@ -250,16 +254,21 @@ bool TDropTarget::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::DragLeave:
-        case QEvent::Drop: break;
-        default: return QObject::eventFilter(watched, event);
+        case QEvent::Drop:
+            break;
+        default:
+            return QObject::eventFilter(watched, event);
     }
     const Entry* found = EntryFor(watched);
     if (!found) return QObject::eventFilter(watched, event);
     const Entry entry = *found;  // the list may change while a handler runs
     switch (event->type()) {
-        case QEvent::DragEnter: return HandleEnter(entry, static_cast<QDropEvent*>(event));
-        case QEvent::DragMove: return HandleMove(entry, static_cast<QDropEvent*>(event));
-        case QEvent::Drop: return HandleDrop(entry, static_cast<QDropEvent*>(event));
+        case QEvent::DragEnter:
+            return HandleEnter(entry, static_cast<QDropEvent*>(event));
+        case QEvent::DragMove:
+            return HandleMove(entry, static_cast<QDropEvent*>(event));
+        case QEvent::Drop:
+            return HandleDrop(entry, static_cast<QDropEvent*>(event));
         default:
             EndHover();
             if (OnLeave) OnLeave();
@@ -277,8 +286,7 @@ QStringList TDropFileTarget::LocalFiles(const QMimeData* data) {
     for (const QByteArray& line : list.split('\n')) {
         const QByteArray uri = line.trimmed();
         if (uri.isEmpty() || uri.startsWith('#')) continue;
-        if (const auto path = Location::LocalPathOfFileUri(Location::FromBytes(uri)))
-            files.append(*path);
+        if (const auto path = Location::LocalPathOfFileUri(Location::FromBytes(uri))) files.append(*path);
     }
     return files;
 }

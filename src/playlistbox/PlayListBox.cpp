@@ -27,9 +27,10 @@ TPlayListBox::TPlayListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
-    setStyleSheet("QListWidget { background: black; color: lime; border: none; }"
-                  "QListWidget::item { height: 13px; padding: 0px; }"
-                  "QListWidget::item:selected { background: #0a246a; color: lime; }");
+    setStyleSheet(
+        "QListWidget { background: black; color: lime; border: none; }"
+        "QListWidget::item { height: 13px; padding: 0px; }"
+        "QListWidget::item:selected { background: #0a246a; color: lime; }");
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setFocusPolicy(Qt::StrongFocus);

@@ -45,8 +45,7 @@ QRegion RegionFromMask(const QImage& mask, QRgb cutColour) {
             continue;
         }
         if (previousValid && runs == previousRuns) {
-            for (std::size_t i = previousFirst; i < rects.size(); ++i)
-                rects[i].setBottom(y);
+            for (std::size_t i = previousFirst; i < rects.size(); ++i) rects[i].setBottom(y);
         } else {
             previousFirst = rects.size();
             for (std::size_t i = 0; i < runs.size(); i += 2)

@@ -3,8 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -68,8 +68,8 @@ void RgbRowToRgb32(const JSAMPLE* in, QRgb* out, JDIMENSION width) {
 // are well defined after a jump back; nothing with a destructor is created
 // between setjmp and a jump.
 struct Decoder {
-    jpeg_decompress_struct cinfo {};
-    ErrorManager err {};
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
     bool created = false;
     QImage image;
     std::vector<JSAMPLE> row;
@@ -151,7 +151,8 @@ QImage DecodeSkinBitmap(const QByteArray& data) {
     // The header's size is checked before anything is decoded: a run-length
     // coded bitmap of a few bytes may claim any size.
     const QSize size = reader.size();
-    if (!size.isValid() || std::uint64_t(size.width()) * std::uint64_t(size.height()) > kMaxPixels) throw invalid;
+    if (!size.isValid() || std::uint64_t(size.width()) * std::uint64_t(size.height()) > kMaxPixels)
+        throw invalid;
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw invalid;
     return image.convertToFormat(QImage::Format_RGB32);

@@ -15,13 +15,16 @@ void TPictureControl::paintEvent(QPaintEvent*) {
 }
 
 void TPictureControl::mousePressEvent(QMouseEvent* e) {
-    if (OnMouseDown) OnMouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    if (OnMouseDown)
+        OnMouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void TPictureControl::mouseMoveEvent(QMouseEvent* e) {
-    if (OnMouseMove) OnMouseMove(Qt::NoButton, e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    if (OnMouseMove)
+        OnMouseMove(Qt::NoButton, e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void TPictureControl::mouseReleaseEvent(QMouseEvent* e) {
-    if (OnMouseUp) OnMouseUp(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    if (OnMouseUp)
+        OnMouseUp(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
 }

@@ -4,9 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-SkinButton::SkinButton(QWidget* parent) : QWidget(parent) {
-    resize(40, 40);
-}
+SkinButton::SkinButton(QWidget* parent) : QWidget(parent) { resize(40, 40); }
 
 void SkinButton::SetNormalPicture(const QImage& p) {
     normal_ = p.copy();

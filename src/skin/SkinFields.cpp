@@ -68,7 +68,9 @@ bool TryNumber(const QString& text, std::int32_t& value) {
 }
 
 namespace {
-AppError BadValue(const QString& text) { return AppError(QStringLiteral("'%1' is not a valid integer value").arg(text)); }
+AppError BadValue(const QString& text) {
+    return AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
 }  // namespace
 
 std::int32_t Number(const QString& text) {

@@ -1,10 +1,10 @@
 #include "ui/UiDialogs.h"
 
-#include "base/AppError.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include "base/AppError.h"
 
 namespace UiDialogs {
 namespace {
@@ -28,11 +28,20 @@ Result ShowMessage(QWidget* parent, const Message& message) {
     box.setText(message.text);
     box.setWindowTitle(message.caption);
     switch (message.icon) {
-        case Icon::Stop: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::None: break;
+        case Icon::Stop:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::None:
+            break;
     }
     if (message.buttons == Buttons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -42,10 +51,14 @@ Result ShowMessage(QWidget* parent, const Message& message) {
         box.setStandardButtons(QMessageBox::Ok);
     }
     switch (box.exec()) {
-        case QMessageBox::Yes: return Result::Yes;
-        case QMessageBox::No: return Result::No;
-        case QMessageBox::Ok: return Result::Ok;
-        default: return Result::Cancel;
+        case QMessageBox::Yes:
+            return Result::Yes;
+        case QMessageBox::No:
+            return Result::No;
+        case QMessageBox::Ok:
+            return Result::Ok;
+        default:
+            return Result::Cancel;
     }
 }
 
@@ -78,13 +91,12 @@ QStringList ShowFileDialog(QWidget* parent, const FileDialog& dialog) {
 
 QString ShowFolderDialog(QWidget* parent, const QString& caption) {
     if (g_responder.folder) return g_responder.folder(caption);
-    return QFileDialog::getExistingDirectory(parent, caption, QString(),
-                                             QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
 }
 
 }  // namespace UiDialogs
 
 void ShowHandlerError(QWidget* parent, const AppError& error) {
-    UiDialogs::ShowMessage(parent, {error.text(), QStringLiteral("SonvaraPlayer"),
-                                    UiDialogs::Icon::Stop, UiDialogs::Buttons::Ok});
+    UiDialogs::ShowMessage(parent, {error.text(), QStringLiteral("SonvaraPlayer"), UiDialogs::Icon::Stop,
+                                    UiDialogs::Buttons::Ok});
 }

@@ -7,9 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
-
 #include <malloc.h>
-
 #include <optional>
 #include <vector>
 
@@ -101,7 +99,8 @@ void TrimWorkingSet() { ::malloc_trim(0); }
 namespace Winutils {
 
 QString MimeTypeOfExtension(const QString& extension) {
-    if (extension.compare(QLatin1String(".mp3"), Qt::CaseInsensitive) == 0) return QStringLiteral("audio/mpeg");
+    if (extension.compare(QLatin1String(".mp3"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("audio/mpeg");
     return QMimeDatabase().mimeTypeForFile("file" + extension, QMimeDatabase::MatchExtension).name();
 }
 
@@ -142,8 +141,9 @@ void Associate(const QString& extension, const QString& executablePath, const QS
     // A line break would end the value early and start a line of its own; a
     // name that is not UTF-8 cannot be written into a desktop entry (UTF-8
     // text) at all, and a changed name would start some other program.
-    if (HasControlCharacters(executablePath) || HasControlCharacters(iconPath) || HasControlCharacters(className) ||
-        Location::HasRawBytes(executablePath) || Location::HasRawBytes(iconPath))
+    if (HasControlCharacters(executablePath) || HasControlCharacters(iconPath) ||
+        HasControlCharacters(className) || Location::HasRawBytes(executablePath) ||
+        Location::HasRawBytes(iconPath))
         throw AppError(QStringLiteral("Failed to set data for '%1'").arg(desktopName));
 
     const QString folder = Winutils::ApplicationsFolder();

@@ -1,10 +1,10 @@
 // The main window's dialogs: the tag window for the selected playlist entry
 // and the about box.
-#include "window/TForm1.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
+#include "window/TForm1.h"
 
 void TForm1::N18Click() {
     if (Form10 == nullptr || PLAY_LIST->count() == 0) return;

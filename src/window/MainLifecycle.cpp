@@ -1,25 +1,23 @@
 // The main window's life cycle: creation, show, close and destroy, the paths
 // a second instance forwards, quitting, minimising and the memory trim.
-#include "window/TForm1.h"
-
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <vector>
 
 #include "base/AppError.h"
+#include "base/Location.h"
 #include "base/ProcessEnd.h"
 #include "base/Settings.h"
+#include "display/ImgRunString.h"
+#include "playlist/PlayListFunctions.h"
+#include "playlistbox/DropTarget.h"
+#include "playlistbox/PlayListBox.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
-#include "display/ImgRunString.h"
-#include "playlistbox/DropTarget.h"
-#include "base/Location.h"
-#include "playlistbox/PlayListBox.h"
-#include "playlist/PlayListFunctions.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -69,8 +67,9 @@ void TForm1::FormCreate() {
         SkinFolder = SkinsRoot + "defskin/";
         Guarded(this, [&] { loaded = LoadSkin(); });
         if (loaded == -1) {
-            UiDialogs::ShowMessage(this, {QStringLiteral("Fatal error application is crash"), QStringLiteral("error"),
-                                          UiDialogs::Icon::Stop, UiDialogs::Buttons::Ok});
+            UiDialogs::ShowMessage(
+                this, {QStringLiteral("Fatal error application is crash"), QStringLiteral("error"),
+                       UiDialogs::Icon::Stop, UiDialogs::Buttons::Ok});
             EndProcess(0);
             return;
         }
@@ -160,7 +159,8 @@ void TForm1::WMCopyData(const QString& path) {
 void TForm1::BUTTON_QUITClick() { close(); }
 
 void TForm1::BUTTON_MINIMIZEClick() {
-    QMetaObject::invokeMethod(this, [this] { showMinimized(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showMinimized(); }, Qt::QueuedConnection);
 }
 
 void TForm1::Timer2Timer() { TrimWorkingSet(); }

@@ -2,23 +2,22 @@
 // through the playlist, pause, mute, the repeat and shuffle modes, and the
 // clock (Timer3) that keeps the labels and the seek bar up to date and moves
 // on when a track has ended.
-#include "window/TForm1.h"
-
 #include <QLabel>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
 
-#include "base/SonvaraTimer.h"
-#include "ui/UiDialogs.h"
-#include "engine/TimeText.h"
-#include "display/ImgRunString.h"
 #include "base/Location.h"
-#include "playlistbox/PlayListBox.h"
+#include "base/SonvaraTimer.h"
+#include "display/ImgRunString.h"
+#include "engine/TimeText.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinLabel.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -175,8 +174,10 @@ void TForm1::Timer3Timer() {
     const std::int64_t shown = ShowElapsed ? std::int64_t(position) : std::int64_t(TrackSeconds) - position;
     SetLabelText(Curent_Time, text, TimeText::Format(text, shown, longForm));
     SetLabelText(Total_Time, text, TimeText::Format(text, TrackSeconds, longForm));
-    SetLabelText(File_BitRate, text, Append(text, TimeText::FormatInt(text, PlayerCore::GetBitRate()), " kbps"));
-    SetLabelText(File_FreqRate, text, Append(text, TimeText::FormatInt(text, PlayerCore::GetSampleRate()), " Hz"));
+    SetLabelText(File_BitRate, text,
+                 Append(text, TimeText::FormatInt(text, PlayerCore::GetBitRate()), " kbps"));
+    SetLabelText(File_FreqRate, text,
+                 Append(text, TimeText::FormatInt(text, PlayerCore::GetSampleRate()), " Hz"));
     if (!SeekDragging) SeekPercent = TimeText::SeekPercentOf(position, TrackSeconds);
     if (PlayerCore::GetChannels() == 1)
         SetLabelText(Channel_Mode, "Mono", 4);

@@ -7,14 +7,14 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "window/TForm1.h"
 #include "engine/PlayerCore.h"
+#include "playlist/PlayListFunctions.h"
 #include "playlistbox/BoxKeys.h"
 #include "playlistbox/DropSource.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
-#include "playlist/PlayListFunctions.h"
 #include "skin/SkinButton.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -45,7 +45,8 @@ bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
     using BoxKeys::Action;
     const BoxKeys::Rule rule = BoxKeys::Classify(event->key(), event->modifiers(), fromBox, XKeyCode(event));
     switch (rule.action) {
-        case Action::None: break;
+        case Action::None:
+            break;
         case Action::PlaySelected:
             PLAY_LISTDblClick();
             if (StoppedFlag) BUTTON_PLAYClick();
@@ -63,8 +64,12 @@ bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
             PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
             if (rule.action == Action::SeekForward && SeekPercent >= 100) NextTrack(true);
             break;
-        case Action::Previous: PreviousTrack(true); break;
-        case Action::Next: NextTrack(true); break;
+        case Action::Previous:
+            PreviousTrack(true);
+            break;
+        case Action::Next:
+            NextTrack(true);
+            break;
         case Action::VolumeUp:
         case Action::VolumeDown:
             VolumeLevel = rule.action == Action::VolumeUp ? std::min(100, VolumeLevel + 1)
@@ -73,11 +78,21 @@ bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
             // Muted, the level is remembered for unmuting and the stream stays silent.
             if (!MuteOn) PlayerCore::SetVolume(VolumeLevel);
             break;
-        case Action::RemoveSelected: N4Click(); break;
-        case Action::Mute: BUTTON_MUTEClick(); break;
-        case Action::Stop: BUTTON_STOPClick(); break;
-        case Action::Repeat: BUTTON_REPEATClick(); break;
-        case Action::Shuffle: BUTTON_SHUFFLEClick(); break;
+        case Action::RemoveSelected:
+            N4Click();
+            break;
+        case Action::Mute:
+            BUTTON_MUTEClick();
+            break;
+        case Action::Stop:
+            BUTTON_STOPClick();
+            break;
+        case Action::Repeat:
+            BUTTON_REPEATClick();
+            break;
+        case Action::Shuffle:
+            BUTTON_SHUFFLEClick();
+            break;
     }
     return rule.consumed;
 }

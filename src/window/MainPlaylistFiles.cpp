@@ -4,12 +4,12 @@
 #include <QMenu>
 
 #include "base/AppError.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/SkinButton.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -26,7 +26,9 @@ UiDialogs::FileDialog Dialog(Kind kind, const QString& filter, bool fileMustExis
     return d;
 }
 
-UiDialogs::FileDialog OpenDialog1() { return Dialog(Kind::Open, QStringLiteral("Winamp Play List|*.m3u*"), true); }
+UiDialogs::FileDialog OpenDialog1() {
+    return Dialog(Kind::Open, QStringLiteral("Winamp Play List|*.m3u*"), true);
+}
 
 UiDialogs::FileDialog SaveDialog1() {
     UiDialogs::FileDialog d = Dialog(Kind::Save, QStringLiteral("Winamp Play List|*.M3U*"), false);
@@ -77,8 +79,10 @@ void TForm1::N2Click() {
     for (const QString& file : UiDialogs::ShowFileDialog(this, OpenDialog2())) {
         AddEntry(file);
         PLAY_LIST->addItem(PlaylistTitles.last());
-        if (CurrentIndex >= 0 && CurrentIndex < PLAY_LIST->count()) PLAY_LIST->setCurrentRow(CurrentIndex);
-        else PLAY_LIST->clearSelection();
+        if (CurrentIndex >= 0 && CurrentIndex < PLAY_LIST->count())
+            PLAY_LIST->setCurrentRow(CurrentIndex);
+        else
+            PLAY_LIST->clearSelection();
     }
 }
 

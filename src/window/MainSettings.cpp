@@ -1,16 +1,15 @@
 // The player's settings in Config.ini and the start-up question about the
 // .mp3 association.
-#include "window/TForm1.h"
-
 #include <QCoreApplication>
 
 #include "base/AppError.h"
-#include "base/Settings.h"
-#include "ui/UiDialogs.h"
-#include "ui/Winutils.h"
 #include "base/Location.h"
+#include "base/Settings.h"
 #include "playlist/PlayListFunctions.h"
 #include "skin/SkinButton.h"
+#include "ui/UiDialogs.h"
+#include "ui/Winutils.h"
+#include "window/TForm1.h"
 
 using PlayListFunctions::CurrentIndex;
 
@@ -73,8 +72,9 @@ void TForm1::AskAssociation() {
     static const QString kClass = QStringLiteral("SonvaraPlayer");
     if (IsAssociated(kExtension, kClass) || NoRegExt) return;
     const UiDialogs::Result answer = UiDialogs::ShowMessage(
-        this, {QStringLiteral("Файлы mp3 не ассоциированы с Sonvara ! ") + "\r" + QStringLiteral("Исправить это ?"),
-               QStringLiteral("WARNING"), UiDialogs::Icon::Question, UiDialogs::Buttons::YesNoCancel});
+        this,
+        {QStringLiteral("Файлы mp3 не ассоциированы с Sonvara ! ") + "\r" + QStringLiteral("Исправить это ?"),
+         QStringLiteral("WARNING"), UiDialogs::Icon::Question, UiDialogs::Buttons::YesNoCancel});
     switch (answer) {
         case UiDialogs::Result::Yes:
             // A failed write is shown; the window's creation goes on.
@@ -82,7 +82,10 @@ void TForm1::AskAssociation() {
                 Associate(kExtension, Location::ExecutablePath(), SkinsRoot + "Import_13.Ico", kClass);
             });
             break;
-        case UiDialogs::Result::No: NoRegExt = true; break;
-        default: break;
+        case UiDialogs::Result::No:
+            NoRegExt = true;
+            break;
+        default:
+            break;
     }
 }

@@ -1,7 +1,5 @@
 // The skin loader, the window's shape and move, the two bars, collapsing the
 // window, and the skin menu.
-#include <dirent.h>
-
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -10,18 +8,18 @@
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
+#include <dirent.h>
 
 #include "base/AppError.h"
 #include "base/EventPump.h"
+#include "base/Location.h"
 #include "base/Settings.h"
 #include "base/SonvaraTimer.h"
-#include "window/TForm1.h"
-#include "engine/PlayerCore.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
-#include "playlistbox/PlayListBox.h"
-#include "base/Location.h"
+#include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/GraphLib.h"
 #include "skin/JpegPicture.h"
 #include "skin/PictureControl.h"
@@ -30,6 +28,7 @@
 #include "skin/SkinFields.h"
 #include "skin/SkinLabel.h"
 #include "skin/WindowMove.h"
+#include "window/TForm1.h"
 
 namespace {
 

@@ -16,19 +16,17 @@
 #include "dialogs/TagDLG.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
+#include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropSource.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
-#include "playlist/PlayListFunctions.h"
-#include "ui/ContextMenus.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
+#include "ui/ContextMenus.h"
 
 TForm1::TForm1(const QStringList& args, const QString& programFolder, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window),
-      CommandLine(args),
-      ProgramFolder(programFolder) {
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), CommandLine(args), ProgramFolder(programFolder) {
     setObjectName("Form1");
     setWindowTitle("Form1");  // the real caption comes at the end of FormShow
     BuildComponents();
@@ -85,8 +83,12 @@ void TForm1::BuildComponents() {
     TRACKBAR_SONG->OnMouseUp = [this](auto b, auto s, int x, int y) { TRACKBAR_SONGMouseUp(b, s, x, y); };
     PROGRESS_VOLUME = new TPictureControl(this);
     PROGRESS_VOLUME->setObjectName("PROGRESS_VOLUME");
-    PROGRESS_VOLUME->OnMouseDown = [this](auto b, auto s, int x, int y) { PROGRESS_VOLUMEMouseDown(b, s, x, y); };
-    PROGRESS_VOLUME->OnMouseMove = [this](auto b, auto s, int x, int y) { PROGRESS_VOLUMEMouseMove(b, s, x, y); };
+    PROGRESS_VOLUME->OnMouseDown = [this](auto b, auto s, int x, int y) {
+        PROGRESS_VOLUMEMouseDown(b, s, x, y);
+    };
+    PROGRESS_VOLUME->OnMouseMove = [this](auto b, auto s, int x, int y) {
+        PROGRESS_VOLUMEMouseMove(b, s, x, y);
+    };
     PROGRESS_VOLUME->OnMouseUp = [this](auto b, auto s, int x, int y) { PROGRESS_VOLUMEMouseUp(b, s, x, y); };
 
     Curent_Time = new TSkinLabel("Curent_Time", "000:00", this);
@@ -132,7 +134,9 @@ void TForm1::BuildComponents() {
     Info_Box->Step = 1;
     Info_Box->MoveByMouse = true;
     Info_Box->SetText("Sonvara MP3 player light beta ");
-    Info_Box->OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { FormMouseDown(); };
+    Info_Box->OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        FormMouseDown();
+    };
     Info_Box->Loaded();
 
     VIS_BOX = new TVisBox(this);

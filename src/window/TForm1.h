@@ -40,13 +40,12 @@ public:
     ~TForm1() override;
 
     // ---- components (window description, TForm1.cpp) ----
-    SkinButton *BUTTON_PLAY, *BUTTON_STOP, *BUTTON_SKIP, *BUTTON_REVERSE, *BUTTON_MUTE,
-        *BUTTON_REPEAT, *BUTTON_SHUFFLE, *BUTTON_PLAYLIST, *BUTTON_ADD, *BUTTON_REMOVE,
-        *BUTTON_LOAD, *BUTTON_SAVE, *BUTTON_INTERNET, *BUTTON_ABOUT, *BUTTON_MINIMIZE,
-        *BUTTON_QUIT;
+    SkinButton *BUTTON_PLAY, *BUTTON_STOP, *BUTTON_SKIP, *BUTTON_REVERSE, *BUTTON_MUTE, *BUTTON_REPEAT,
+        *BUTTON_SHUFFLE, *BUTTON_PLAYLIST, *BUTTON_ADD, *BUTTON_REMOVE, *BUTTON_LOAD, *BUTTON_SAVE,
+        *BUTTON_INTERNET, *BUTTON_ABOUT, *BUTTON_MINIMIZE, *BUTTON_QUIT;
     TPictureControl *TRACKBAR_SONG, *PROGRESS_VOLUME;
-    TSkinLabel *Curent_Time, *Total_Time, *File_BitRate, *File_FreqRate, *Channel_Mode,
-        *File_Format, *List_Count, *Opt_Mute, *Opt_Repeat, *Opt_Shuffle;
+    TSkinLabel *Curent_Time, *Total_Time, *File_BitRate, *File_FreqRate, *Channel_Mode, *File_Format,
+        *List_Count, *Opt_Mute, *Opt_Repeat, *Opt_Shuffle;
     TPlayListBox* PLAY_LIST;
     TImgRunString* Info_Box;
     TVisBox* VIS_BOX;
@@ -57,7 +56,7 @@ public:
     QAction *N3, *N4, *N5;
     QMenu* PopupMenu3;  // window menu: N7 "О программе", N8 "Скины", N9 "Свернуть ", N10 "Закрыть"
     QAction *N7, *N9, *N10;
-    QMenu* N8;          // skins submenu, N11 "По умолчанию" first
+    QMenu* N8;  // skins submenu, N11 "По умолчанию" first
     QAction* N11;
     QMenu* PopupMenu4;  // playlist: N18 "Информация", N12 "Перемешать список", Ljf1 "Добавить", N6 "Удалить"
     QAction *N18, *N12, *Ljf1, *N6;
@@ -184,11 +183,11 @@ public:
     bool Closed() const { return closeDone_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;   // FormPaint
-    void showEvent(QShowEvent* event) override;     // FormShow, once
-    void closeEvent(QCloseEvent* event) override;   // FormClose
+    void paintEvent(QPaintEvent* event) override;       // FormPaint
+    void showEvent(QShowEvent* event) override;         // FormShow, once
+    void closeEvent(QCloseEvent* event) override;       // FormClose
     void mousePressEvent(QMouseEvent* event) override;  // FormMouseDown, window menu
-    void keyPressEvent(QKeyEvent* event) override;  // PLAY_LISTKeyDown for the window
+    void keyPressEvent(QKeyEvent* event) override;      // PLAY_LISTKeyDown for the window
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

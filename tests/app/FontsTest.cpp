@@ -1,10 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +32,7 @@ TEST_F(FontScan, ListsFontsByLowerCasedExtensionAndEntersOnlyPlainFolders) {
     File("c.Ttf");
     File("not.ttf.txt");
     File("ttf");
-    File(".hidden.ttf");  // a hidden font file is still a .ttf entry
+    File(".hidden.ttf");    // a hidden font file is still a .ttf entry
     Folder("x.ttf/inner");  // listed as a font; not entered
     File("x.ttf/inner/skipped.ttf");
     Folder("skin/fonts");
@@ -53,8 +51,12 @@ TEST_F(FontScan, ListsFontsByLowerCasedExtensionAndEntersOnlyPlainFolders) {
     ScanFontFiles(root());
     QStringList found = FontFiles;
     found.sort();
-    QStringList expected{root() + "a.ttf",           root() + "B.TTF",       root() + "c.Ttf",
-                         root() + ".hidden.ttf",     root() + "x.ttf",       root() + "skin/fonts/deep.TTF",
+    QStringList expected{root() + "a.ttf",
+                         root() + "B.TTF",
+                         root() + "c.Ttf",
+                         root() + ".hidden.ttf",
+                         root() + "x.ttf",
+                         root() + "skin/fonts/deep.TTF",
                          root() + "target/linked.ttf"};
     expected.sort();
     EXPECT_EQ(found, expected);
@@ -74,8 +76,10 @@ TEST_F(FontScan, KeepsTheFileSystemOrderAndScansSubFoldersInPlace) {
         while (const dirent* e = ::readdir(d)) {
             const QString name = QFile::decodeName(e->d_name);
             if (name == "." || name == "..") continue;
-            if (name == "sub") walk(folder + "sub/");
-            else expected << folder + name;
+            if (name == "sub")
+                walk(folder + "sub/");
+            else
+                expected << folder + name;
         }
         ::closedir(d);
     };
@@ -106,7 +110,8 @@ TEST_F(FontScan, RegisteredFontsAreUsableUntilUnregistered) {
         const QByteArray folder = QFile::encodeName(root()) + sub + '/';
         ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
         ASSERT_TRUE(TestSupport::WriteBytesFile(folder + "skinfont.TTF", font));
-        ASSERT_EQ(::mkdir((folder + "broken.ttf").constData(), 0755), 0);  // a folder named like a font: it fails
+        ASSERT_EQ(::mkdir((folder + "broken.ttf").constData(), 0755),
+                  0);  // a folder named like a font: it fails
 
         const QStringList before = QFontDatabase::families();
         ScanFontFiles(Location::FromBytes(folder));

@@ -1,17 +1,15 @@
 // A second start of the real player hands its paths to a first instance that
 // this test plays itself (it holds the lock and listens), so that every
 // message and the moment of every reply can be watched.
-#include <gtest/gtest.h>
-
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
-
 #include <csignal>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,7 +205,8 @@ TEST(HandOff, TwentySimultaneousSecondStartsEachDeliverTheirPath) {
         seconds.push_back(inst.Start({expected.back()}));
     }
     ASSERT_TRUE(TestSupport::WaitUntil(
-        [&] { return std::all_of(seconds.begin(), seconds.end(), [](auto& p) { return Finished(*p); }); }, 20000));
+        [&] { return std::all_of(seconds.begin(), seconds.end(), [](auto& p) { return Finished(*p); }); },
+        20000));
     for (auto& p : seconds) EXPECT_EQ(p->exitCode(), 0);
     QStringList paths = first.received.filter("/music/");
     paths.sort();
@@ -245,11 +244,14 @@ TEST(RuntimeFolder, TheTempFallbackIsPrivateOrNotUsed) {
         EXPECT_TRUE(mutex.Create());  // runs alone
         SingleInstance::Server server(nullptr, nullptr);
         EXPECT_FALSE(server.Listen());
-        EXPECT_TRUE(QDir(expected).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+        EXPECT_TRUE(
+            QDir(expected).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
     }
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    if (oldTmp.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }
 
 // $XDG_RUNTIME_DIR is used only when it is a directory of this user's with
@@ -266,19 +268,24 @@ TEST(RuntimeFolder, TheSessionFolderIsUsedOnlyWhenItIsPrivate) {
         std::function<bool()> make;  // false: cannot be made here
         bool used;
     } cases[] = {
-        {"a private folder", [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0700) == 0; }, true},
-        {"a folder open to all", [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0777) == 0; }, false},
-        {"a folder the group may read", [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0750) == 0; }, false},
+        {"a private folder",
+         [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0700) == 0; }, true},
+        {"a folder open to all",
+         [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0777) == 0; }, false},
+        {"a folder the group may read",
+         [&] { return QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0750) == 0; }, false},
         {"a file", [&] { return AppTest::WriteAll(session, "x"); }, false},
         {"a link to a private folder",
          [&] {
              const QString real = root.filePath("real");
-             return QDir().mkpath(real) && ::chmod(QFile::encodeName(real), 0700) == 0 && QFile::link(real, session);
+             return QDir().mkpath(real) && ::chmod(QFile::encodeName(real), 0700) == 0 &&
+                    QFile::link(real, session);
          },
          false},
         {"another user's private folder",
          [&] {
-             return ::geteuid() == 0 && QDir().mkpath(session) && ::chmod(QFile::encodeName(session), 0700) == 0 &&
+             return ::geteuid() == 0 && QDir().mkpath(session) &&
+                    ::chmod(QFile::encodeName(session), 0700) == 0 &&
                     ::chown(QFile::encodeName(session), 65534, 65534) == 0;
          },
          false},

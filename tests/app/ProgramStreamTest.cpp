@@ -1,12 +1,11 @@
 // The real player while a station connects: a close signal is handled at
 // once, the playlist is saved, and the process ends, whatever the server does.
-#include <gtest/gtest.h>
-
 #include <QElapsedTimer>
 #include <csignal>
+#include <gtest/gtest.h>
 
-#include "LoopbackHttpServer.h"
 #include "AppTestSupport.h"
+#include "LoopbackHttpServer.h"
 
 TEST(ProgramStream, ACloseSignalWhileAStationConnectsEndsThePlayerAtOnce) {
     AudioTest::LoopbackServer server(AudioTest::ReadFixture("tone.mp3"));

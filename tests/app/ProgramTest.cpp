@@ -1,22 +1,20 @@
 // The real player, started as a process from a temporary program folder.
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "app/ProgramEntry.h"
-#include "base/Settings.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
-#include "base/WholeFile.h"
 #include "base/Location.h"
+#include "base/Settings.h"
+#include "base/WholeFile.h"
 #include "playlist/PlayListFunctions.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace {
 
@@ -206,8 +204,9 @@ TEST(Program, ACloseSignalDuringStartUpEndsThePlayerWithoutSaving) {
 
 TEST(Program, TheAssociationQuestionUntilNoIsAnswered) {
     Installation inst(QByteArray{});  // no Config.ini
-    const QByteArray question = "SONVARA_DIALOG caption=[WARNING] text=[" +
-                                QString::fromUtf8("Файлы mp3 не ассоциированы с Sonvara ! \\rИсправить это ?]").toUtf8();
+    const QByteArray question =
+        "SONVARA_DIALOG caption=[WARNING] text=[" +
+        QString::fromUtf8("Файлы mp3 не ассоциированы с Sonvara ! \\rИсправить это ?]").toUtf8();
     for (const char* answer : {"cancel", "no", ""}) {
         SCOPED_TRACE(answer);
         auto p = inst.Start({}, answer);
@@ -267,23 +266,27 @@ TEST(Program, RelativeAndOddlyNamedPathsOfASecondStartPlayAndSurviveARestart) {
     ASSERT_TRUE(QFile::copy(kTone, elsewhere + "rel.mp3"));
     const QByteArray oddName = "\xCF\xE5\xF1\xED\xFF.mp3";
     const QByteArray odd = QFile::encodeName(elsewhere) + oddName;
-    ASSERT_EQ(QProcess::execute("sh", {"-c", "cp \"$1\" \"$2$(printf '\\317\\345\\361\\355\\377.mp3')\"", "sh", kTone, elsewhere}), 0);
+    ASSERT_EQ(QProcess::execute("sh", {"-c", "cp \"$1\" \"$2$(printf '\\317\\345\\361\\355\\377.mp3')\"",
+                                       "sh", kTone, elsewhere}),
+              0);
     struct stat st {};
     ASSERT_EQ(::stat(odd.constData(), &st), 0);
 
     auto first = inst.Start({});
     ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
     // The shell starts the player from the other folder with both names as typed.
-    auto second = inst.Start({"-c", "cd \"$1\" && exec \"$2\" rel.mp3 \"$(printf '\\317\\345\\361\\355\\377.mp3')\"",
-                              "sh", elsewhere, inst.Exe()},
-                             QString(), "/bin/sh");
+    auto second =
+        inst.Start({"-c", "cd \"$1\" && exec \"$2\" rel.mp3 \"$(printf '\\317\\345\\361\\355\\377.mp3')\"",
+                    "sh", elsewhere, inst.Exe()},
+                   QString(), "/bin/sh");
     EXPECT_TRUE(EndsWithZero(*second, 15000)) << second->readAllStandardError().constData();
     Stop(*first);
     ASSERT_TRUE(EndsWithZero(*first, 15000));
     const QByteArray firstLog = first->readAllStandardError();
     EXPECT_FALSE(firstLog.contains("caption=[Ошибка]")) << firstLog.constData();
 
-    const QString uri = "file://" + QString::fromLatin1(QFile::encodeName(elsewhere).toPercentEncoding("/-._~")) +
+    const QString uri = "file://" +
+                        QString::fromLatin1(QFile::encodeName(elsewhere).toPercentEncoding("/-._~")) +
                         "%CF%E5%F1%ED%FF.mp3";
     const QStringList saved = {elsewhere + "rel.mp3", uri};
     EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), saved);
@@ -302,8 +305,8 @@ TEST(Program, RelativeAndOddlyNamedPathsOfASecondStartPlayAndSurviveARestart) {
     EXPECT_EQ(TIniFile(inst.Folder() + "Config.ini").ReadBool("player", "Stop", true), false);
 
     // A first start from the other folder takes its relative name there too.
-    auto fromThere = inst.Start({"-c", "cd \"$1\" && exec \"$2\" ./rel.mp3", "sh", elsewhere, inst.Exe()}, QString(),
-                                "/bin/sh");
+    auto fromThere = inst.Start({"-c", "cd \"$1\" && exec \"$2\" ./rel.mp3", "sh", elsewhere, inst.Exe()},
+                                QString(), "/bin/sh");
     ASSERT_TRUE(AppTest::WaitListening(15000)) << fromThere->readAllStandardError().constData();
     Stop(*fromThere);
     ASSERT_TRUE(EndsWithZero(*fromThere, 15000));
@@ -322,11 +325,16 @@ TEST(Program, AProgramFolderWhoseNameIsNotUtf8Works) {
     ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
     const TestSupport::RawNamesCleanup cleanup(inst.Root());
     const QByteArray folder = QFile::encodeName(inst.Root()) + "caf\xE9 player/";
-    ASSERT_EQ(QProcess::execute("sh", {"-c", "d=\"$1$(printf 'caf\\351 player')\" && mkdir \"$d\" && cp -r \"$2sonvara\" \"$2skins\" \"$d/\"",
-                                       "sh", inst.Root(), inst.Folder()}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(
+            "sh",
+            {"-c",
+             "d=\"$1$(printf 'caf\\351 player')\" && mkdir \"$d\" && cp -r \"$2sonvara\" \"$2skins\" \"$d/\"",
+             "sh", inst.Root(), inst.Folder()}),
+        0);
     const QByteArray skin = folder + "skins/pearl/";
-    ASSERT_TRUE(TestSupport::WriteBytesFile(folder + "Config.ini", "[player]\r\nnoregext=1\r\nSkindat=" + skin + "\r\n"));
+    ASSERT_TRUE(TestSupport::WriteBytesFile(folder + "Config.ini",
+                                            "[player]\r\nnoregext=1\r\nSkindat=" + skin + "\r\n"));
     const QString run = "exec \"$1$(printf 'caf\\351 player')/sonvara\" \"$2\"";
 
     auto first = inst.Start({"-c", run, "sh", inst.Root(), kTone}, QString(), "/bin/sh");
@@ -402,7 +410,8 @@ TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
     }
     // ...and the next write removes it.
     EXPECT_TRUE(TIniFile(config).WriteInteger("player", "Volume", 33));
-    EXPECT_EQ(QDir(prog.Path()).entryList({"*Config.ini*"}, QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
+    EXPECT_EQ(QDir(prog.Path()).entryList({"*Config.ini*"}, QDir::Files | QDir::Hidden),
+              QStringList{"Config.ini"});
 }
 
 }  // namespace

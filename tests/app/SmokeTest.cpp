@@ -2,9 +2,9 @@
 
 #include "AppTestSupport.h"
 #include "TestSupport.h"
-#include "window/TForm1.h"
 #include "playlistbox/PlayListBox.h"
 #include "skin/SkinButton.h"
+#include "window/TForm1.h"
 
 TEST(MainWindow, IsBorderlessWithItsComponents) {
     TestSupport::ProgramFolder prog;

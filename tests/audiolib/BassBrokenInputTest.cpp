@@ -1,13 +1,12 @@
 // Damaged and hostile files never crash: they give no stream, or a stream
 // that plays what it can and ends.
-#include "AudioTestSupport.h"
-
-#include "audiolib/BassDecoder.h"
-#include "audiolib/BassTags.h"
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
+
+#include "AudioTestSupport.h"
+#include "audiolib/BassDecoder.h"
+#include "audiolib/BassTags.h"
 
 using namespace PlayerCore;
 using AudioTest::EngineTest;
@@ -27,8 +26,13 @@ TEST_F(BassBrokenInput, BrokenFilesGiveNoStreamOrOneThatEnds) {
     }
     const QString folder = dir.filePath("folder.mp3");
     QDir().mkpath(folder);
-    const QString names[] = {Fixture("empty.mp3"),     Fixture("truncated.mp3"), Fixture("random.mp3"),
-                             Fixture("truncated.wav"), Fixture("missing.ogg"),   playlist, folder};
+    const QString names[] = {Fixture("empty.mp3"),
+                             Fixture("truncated.mp3"),
+                             Fixture("random.mp3"),
+                             Fixture("truncated.wav"),
+                             Fixture("missing.ogg"),
+                             playlist,
+                             folder};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         OpenStream(name);
@@ -48,7 +52,10 @@ TEST_F(BassBrokenInput, BrokenFilesGiveNoStreamOrOneThatEnds) {
 }
 
 TEST_F(BassBrokenInput, TruncatedFilesPlayWhatTheyHold) {
-    struct Case { const char* file; double atLeast, atMost; } cases[] = {
+    struct Case {
+        const char* file;
+        double atLeast, atMost;
+    } cases[] = {
         {"truncated.wav", 0.7, 0.8},  // half of 1.5 s, though its header says all of it
         {"truncated.mp3", 0.3, 0.8},  // a third of the frames
     };
@@ -59,7 +66,8 @@ TEST_F(BassBrokenInput, TruncatedFilesPlayWhatTheyHold) {
         SetVolume(0);
         PlayStream();
         ASSERT_TRUE(WaitFor([] { return StreamEnded(); }, 3000));
-        const double played = BASS_ChannelBytes2Seconds(CurrentStream, BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE));
+        const double played =
+            BASS_ChannelBytes2Seconds(CurrentStream, BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE));
         EXPECT_GE(played, c.atLeast);
         EXPECT_LE(played, c.atMost);
     }

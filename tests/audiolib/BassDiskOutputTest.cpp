@@ -1,11 +1,11 @@
 // What reaches the output, recorded by SDL's disk driver: the stream's volume
 // scales the samples, and volume 0 is silence while the position goes on.
-#include "AudioTestSupport.h"
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+
+#include "AudioTestSupport.h"
 
 using namespace PlayerCore;
 using AudioTest::Fixture;
@@ -100,7 +100,8 @@ TEST_F(BassDiskOutput, ADeviceAtAnotherRateGetsTheToneResampled) {
     BASS_Free();
     ASSERT_TRUE(BASS_Init(-1, 48000, BASS_DEVICE_CPSPEAKERS, nullptr, nullptr));
     ASSERT_EQ(BASS_GetDeviceRate(), 48000u);
-    const HSTREAM h = BASS_StreamCreateFile(0, AudioTest::FixtureBytes("level_1k_half.wav").constData(), 0, 0, 0);
+    const HSTREAM h =
+        BASS_StreamCreateFile(0, AudioTest::FixtureBytes("level_1k_half.wav").constData(), 0, 0, 0);
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(h, 0));
     ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(h) == BASS_ACTIVE_STOPPED; }, 4000));

@@ -2,25 +2,22 @@
 // also where FFmpeg only guesses it; the bit rate counts the audio data, not
 // the tags around it; lying headers and files of gigabytes of zeros give no
 // stream or a bounded one, quickly.
-#include "AudioTestSupport.h"
-
-#include "audiolib/BassDecoder.h"
-#include "audiolib/BassFileScan.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
+#include <cmath>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cmath>
-#include <fstream>
-#include <string>
 #include <vector>
+
+#include "AudioTestSupport.h"
+#include "audiolib/BassDecoder.h"
+#include "audiolib/BassFileScan.h"
 
 using namespace PlayerCore;
 using AudioTest::EngineTest;
@@ -90,7 +87,10 @@ QByteArray ApeTag(int valueBytes) {
     item += QByteArray(valueBytes, '\x33');
     auto block = [&](quint32 flags) {
         QByteArray b("APETAGEX");
-        auto u32 = [&](quint32 v) { qToLittleEndian(v, word); b.append(word, 4); };
+        auto u32 = [&](quint32 v) {
+            qToLittleEndian(v, word);
+            b.append(word, 4);
+        };
         u32(2000);
         u32(quint32(item.size() + 32));
         u32(1);
@@ -111,11 +111,29 @@ QByteArray Id3v1() {
 // A canonical 44-byte WAV header, whatever it claims, then `dataBytes` of zeros.
 QByteArray LyingWav(quint32 rate, quint16 channels, quint16 blockAlign, quint16 bits, int dataBytes) {
     QByteArray h;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); h.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); h.append(b, 2); };
-    h += "RIFF"; u32(quint32(36 + dataBytes)); h += "WAVE";
-    h += "fmt "; u32(16); u16(1); u16(channels); u32(rate); u32(rate * blockAlign); u16(blockAlign); u16(bits);
-    h += "data"; u32(quint32(dataBytes));
+    auto u32 = [&](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        h.append(b, 4);
+    };
+    auto u16 = [&](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        h.append(b, 2);
+    };
+    h += "RIFF";
+    u32(quint32(36 + dataBytes));
+    h += "WAVE";
+    h += "fmt ";
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(rate * blockAlign);
+    u16(blockAlign);
+    u16(bits);
+    h += "data";
+    u32(quint32(dataBytes));
     return h + QByteArray(dataBytes, '\0');
 }
 
@@ -131,15 +149,15 @@ bool WriteSparse(const QString& path, const QByteArray& head, qint64 totalBytes)
 // The announced length equals what the decoder yields, to a few hundredths
 // of a second, for files where FFmpeg alone reports a guess.
 TEST(BassFileLength, AnnouncedLengthIsTheDecodedLength) {
-    struct Case { const char* file; double seconds; } cases[] = {
+    struct Case {
+        const char* file;
+        double seconds;
+    } cases[] = {
         {"vbr_noheader.mp3", 6.0},  // FFmpeg alone: 28 s from the first frames' bit rate
         {"junk_xing.mp3", 6.0},     // junk hides the Xing header from FFmpeg
         {"chained.ogg", 5.0},       // 2 s at 22050 Hz mono, then 3 s at 44100 Hz stereo
-        {"vbr_xing.mp3", 6.0},
-        {"tone.mp3", 1.5},
-        {"tone.ogg", 1.5},
-        {"tone.wav", 1.5},
-        {"silence.mp1", 1.5},
+        {"vbr_xing.mp3", 6.0},     {"tone.mp3", 1.5},    {"tone.ogg", 1.5},
+        {"tone.wav", 1.5},         {"silence.mp1", 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -160,8 +178,10 @@ class BassFileLengthPlayback : public EngineTest {};
 TEST_F(BassFileLengthPlayback, TotalAndBitRateHoldToTheEnd) {
     // The chain plays from its start: FFmpeg's timestamps begin anew in
     // each link, so a seek past the first one lands elsewhere.
-    struct Case { const char* file; int seconds, from; } cases[] = {
-        {"vbr_noheader.mp3", 6, 4}, {"junk_xing.mp3", 6, 4}, {"chained.ogg", 5, 0}};
+    struct Case {
+        const char* file;
+        int seconds, from;
+    } cases[] = {{"vbr_noheader.mp3", 6, 4}, {"junk_xing.mp3", 6, 4}, {"chained.ogg", 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         OpenStream(Fixture(c.file));
@@ -178,10 +198,12 @@ TEST_F(BassFileLengthPlayback, TotalAndBitRateHoldToTheEnd) {
         if (c.from) SeekSeconds(c.from);
         PlayStream();
         bool steady = true;
-        ASSERT_TRUE(WaitFor([&] {
-            steady = steady && GetBitRate() == bitRate && GetLengthSeconds() == total;
-            return StreamEnded();
-        }, 8000));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                steady = steady && GetBitRate() == bitRate && GetLengthSeconds() == total;
+                return StreamEnded();
+            },
+            8000));
         EXPECT_TRUE(steady) << "bit rate " << GetBitRate() << " (was " << bitRate << "), total "
                             << GetLengthSeconds() << " (was " << total << ")";
         EXPECT_EQ(GetPositionSeconds(), total);
@@ -201,7 +223,10 @@ TEST_F(BassFileLengthPlayback, BitRateLeavesTheTagsOut) {
     const QWORD audioBytes = BASS_StreamGetFilePosition(CurrentStream, BASS_FILEPOS_AUDIO);
     ASSERT_LT(audioBytes, QWORD(audio.size()));
 
-    struct Case { const char* name; QByteArray before, after; } cases[] = {
+    struct Case {
+        const char* name;
+        QByteArray before, after;
+    } cases[] = {
         {"cover5mb.mp3", Id3v2WithPicture(5 << 20), {}},
         {"cover_v1.mp3", Id3v2WithPicture(300000), Id3v1()},
         {"ape_v1.mp3", {}, ApeTag(200000) + Id3v1()},
@@ -249,11 +274,13 @@ TEST_F(BassFileLengthPlayback, SmallTagsLeaveTheBitRateAsItWas) {
     for (const QByteArray& tag : tags) {
         SCOPED_TRACE(n);
         const QString path = dir.filePath(QString("three_minutes%1.mp3").arg(n++));
-        const QByteArray file = tag.startsWith("ID3") ? tag.left(tag.size() - 128) + body + Id3v1() : body + tag;
+        const QByteArray file =
+            tag.startsWith("ID3") ? tag.left(tag.size() - 128) + body + Id3v1() : body + tag;
         ASSERT_TRUE(WriteAll(path, file));
         OpenStream(path);
         ASSERT_NE(CurrentStream, 0u);
-        const double seconds = BASS_ChannelBytes2Seconds(CurrentStream, BASS_ChannelGetLength(CurrentStream, 0));
+        const double seconds =
+            BASS_ChannelBytes2Seconds(CurrentStream, BASS_ChannelGetLength(CurrentStream, 0));
         ASSERT_GT(seconds, 170.0);
         EXPECT_EQ(GetBitRate(), RoundHalfEven(double(file.size()) / (seconds * 125.0)));
     }
@@ -263,11 +290,13 @@ TEST_F(BassFileLengthPlayback, SmallTagsLeaveTheBitRateAsItWas) {
 // without a huge allocation.
 TEST_F(BassFileLengthPlayback, LyingWavHeadersGiveNoStream) {
     QTemporaryDir dir;
-    struct Case { const char* name; quint32 rate; quint16 channels, blockAlign, bits; } cases[] = {
-        {"rate_2g.wav", 2147483647u, 2, 4, 16},
-        {"rate_200m.wav", 200000000u, 2, 4, 16},
-        {"rate_4g.wav", 4294967295u, 1, 2, 16},
-        {"channels.wav", 44100, 65535, 65535, 16},
+    struct Case {
+        const char* name;
+        quint32 rate;
+        quint16 channels, blockAlign, bits;
+    } cases[] = {
+        {"rate_2g.wav", 2147483647u, 2, 4, 16}, {"rate_200m.wav", 200000000u, 2, 4, 16},
+        {"rate_4g.wav", 4294967295u, 1, 2, 16}, {"channels.wav", 44100, 65535, 65535, 16},
         {"block.wav", 44100, 2, 65535, 16},
     };
     for (const Case& c : cases) {

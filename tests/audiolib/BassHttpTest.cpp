@@ -2,14 +2,13 @@
 // a length, an endless ICY radio stream, a page that is not audio, a server
 // that never answers, and a port where nothing listens. An address's stream
 // is handed out at once and connects in the background.
-#include "AudioTestSupport.h"
-#include "LoopbackHttpServer.h"
-
-#include "audiolib/BassDecoder.h"
-
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QThread>
+
+#include "AudioTestSupport.h"
+#include "LoopbackHttpServer.h"
+#include "audiolib/BassDecoder.h"
 
 using namespace PlayerCore;
 using AudioTest::EngineTest;
@@ -17,8 +16,6 @@ using AudioTest::LoopbackServer;
 using AudioTest::ReadFixture;
 using AudioTest::WaitFor;
 using AudioTest::WaitUntilOpened;
-
-
 
 class BassHttp : public EngineTest {
 protected:
@@ -82,10 +79,12 @@ TEST_F(BassHttp, AnEndlessStreamNeverEndsAndOffersItsIcyTags) {
     // The station's headers and the title sent in the stream, whatever
     // address is asked about.
     TaudioInfo info;
-    EXPECT_TRUE(WaitFor([&] {
-        ReadTrackInfo("http://elsewhere.invalid/", info);
-        return !info.Title.isEmpty() && info.Title != "Loopback FM";
-    }, 3000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ReadTrackInfo("http://elsewhere.invalid/", info);
+            return !info.Title.isEmpty() && info.Title != "Loopback FM";
+        },
+        3000));
     EXPECT_EQ(info.Title, QString::fromUtf8("Loopback Artist - Живой эфир"));
     EXPECT_EQ(info.Genre, "Test");
     EXPECT_EQ(info.SampleRate, 22050);
@@ -110,9 +109,12 @@ TEST_F(BassHttp, NoAnswerEndsWithinTheTimeoutWithoutHoldingTheCaller) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    struct Case { QString url; bool answers; } cases[] = {
+    struct Case {
+        QString url;
+        bool answers;
+    } cases[] = {
         {QString("http://127.0.0.1:%1/x.mp3").arg(closedPort), false},  // nothing listens
-        {server_.Url("/silent"), false},                               // accepts, never answers
+        {server_.Url("/silent"), false},                                // accepts, never answers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -182,7 +184,8 @@ TEST_F(BassHttp, ASeekTheServerNeverAnswersLeavesTheStreamPlaying) {
     }
     ASSERT_TRUE(WaitFor([&] { return server_.StalledRanges() > 0; }, 3000));
     const QWORD before = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
-    EXPECT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > before; }, 3000));
+    EXPECT_TRUE(
+        WaitFor([&] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > before; }, 3000));
     QThread::msleep((bassimpl::kNetworkTimeoutSeconds + 1) * 1000);
     EXPECT_FALSE(StreamEnded());
     const QWORD later = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
@@ -191,7 +194,10 @@ TEST_F(BassHttp, ASeekTheServerNeverAnswersLeavesTheStreamPlaying) {
 
 // "icy-br" wins over the codec's figure; a stream without ICY has the codec's.
 TEST_F(BassHttp, AStreamsBitRateIsTheAnnouncedOrTheNominalOne) {
-    struct Case { const char* path; int kbps; } cases[] = {{"/live", 96}, {"/plain", 32}, {"/endless", 32}};
+    struct Case {
+        const char* path;
+        int kbps;
+    } cases[] = {{"/live", 96}, {"/plain", 32}, {"/endless", 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         OpenStream(server_.Url(c.path));
@@ -214,8 +220,8 @@ TEST_F(BassHttp, AStationJoinedMidFrameIsHeardSoon) {
     OpenStream(server_.Url("/midframe"));
     SetVolume(0);
     PlayStream();
-    ASSERT_TRUE(WaitFor([] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > 0 &&
-                                    !StreamEnded(); }, 8000));
+    ASSERT_TRUE(WaitFor(
+        [] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > 0 && !StreamEnded(); }, 8000));
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(WaitUntilOpened());
     EXPECT_EQ(GetSampleRate(), 22050);

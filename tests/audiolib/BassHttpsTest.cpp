@@ -2,14 +2,13 @@
 // tests for an address, and certificates checked. The server is socat with a
 // throw-away certificate in front of the loopback HTTP server; the library is
 // told to trust that one certificate, never to skip the check.
-#include "AudioTestSupport.h"
-#include "LoopbackHttpServer.h"
-
-#include "audiolib/BassDecoder.h"
-
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include "AudioTestSupport.h"
+#include "LoopbackHttpServer.h"
+#include "audiolib/BassDecoder.h"
 
 using namespace PlayerCore;
 using AudioTest::EngineTest;
@@ -33,22 +32,27 @@ public:
         cert_ = dir_.filePath("cert.pem");
         const QString key = dir_.filePath("key.pem");
         const int made = QProcess::execute(
-            "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
-                        "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", cert_});
+            "openssl",
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
+             "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", cert_});
         if (made != 0) return;
         port_ = FreeLoopbackPort();
         socat_.setStandardErrorFile(QProcess::nullDevice());  // the readiness probe makes it complain
-        socat_.start("timeout", {"60", "socat",
-                                 QString("OPENSSL-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,cert=%2,key=%3,verify=0")
-                                     .arg(port_).arg(cert_, key),
-                                 QString("TCP:127.0.0.1:%1").arg(backend)});
+        socat_.start("timeout",
+                     {"60", "socat",
+                      QString("OPENSSL-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,cert=%2,key=%3,verify=0")
+                          .arg(port_)
+                          .arg(cert_, key),
+                      QString("TCP:127.0.0.1:%1").arg(backend)});
         if (!socat_.waitForStarted(5000)) return;
         // Listening once a plain connect succeeds.
-        ready_ = WaitFor([this] {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port_);
-            return s.waitForConnected(200);
-        }, 5000);
+        ready_ = WaitFor(
+            [this] {
+                QTcpSocket s;
+                s.connectToHost(QHostAddress::LocalHost, port_);
+                return s.waitForConnected(200);
+            },
+            5000);
     }
     ~TlsFront() {
         socat_.terminate();
@@ -70,11 +74,21 @@ private:
 }  // namespace
 
 TEST(AddressRule, HttpAndHttpsInLowerCaseAreAddresses) {
-    struct Case { const char* location; bool url; } cases[] = {
-        {"http://host/live", true},     {"https://host/live", true},  {"https://", true},
-        {"HTTP://host/x.mp3", false},   {"HTTPS://host/x.mp3", false}, {"Https://host/x.mp3", false},
-        {"https:/host/x.mp3", false},   {"httpx://host/", false},      {"ftp://host/x.mp3", false},
-        {"/music/https://x.mp3", false}, {"", false},
+    struct Case {
+        const char* location;
+        bool url;
+    } cases[] = {
+        {"http://host/live", true},
+        {"https://host/live", true},
+        {"https://", true},
+        {"HTTP://host/x.mp3", false},
+        {"HTTPS://host/x.mp3", false},
+        {"Https://host/x.mp3", false},
+        {"https:/host/x.mp3", false},
+        {"httpx://host/", false},
+        {"ftp://host/x.mp3", false},
+        {"/music/https://x.mp3", false},
+        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsUrl(c.location), c.url) << c.location;
 }
@@ -113,10 +127,12 @@ TEST_F(BassHttps, AFileAndARadioStreamPlayOverTls) {
     ASSERT_FALSE(StreamEnded());
     EXPECT_EQ(GetBitRate(), 96);
     TaudioInfo info;
-    EXPECT_TRUE(WaitFor([&] {
-        ReadTrackInfo("https://elsewhere.invalid/", info);  // the open stream's tags
-        return info.Title == QString::fromUtf8("Loopback Artist - Живой эфир");
-    }, 4000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ReadTrackInfo("https://elsewhere.invalid/", info);  // the open stream's tags
+            return info.Title == QString::fromUtf8("Loopback Artist - Живой эфир");
+        },
+        4000));
 }
 
 // Checked against the system's store, the throw-away certificate is refused:

@@ -1,11 +1,11 @@
 // The audio library's calls on their own: handles, failure values, sample
 // data, volume, seeking and the file size.
-#include "AudioTestSupport.h"
-
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "AudioTestSupport.h"
 
 using AudioTest::EngineTest;
 using AudioTest::Fixture;
@@ -14,7 +14,9 @@ using AudioTest::WaitFor;
 
 class BassLibrary : public EngineTest {
 protected:
-    HSTREAM Open(const char* name) { return BASS_StreamCreateFile(0, FixtureBytes(name).constData(), 0, 0, 0); }
+    HSTREAM Open(const char* name) {
+        return BASS_StreamCreateFile(0, FixtureBytes(name).constData(), 0, 0, 0);
+    }
     void TearDown() override {
         for (HSTREAM h : opened_) BASS_StreamFree(h);
         EngineTest::TearDown();
@@ -110,7 +112,9 @@ TEST_F(BassLibrary, SurroundIsMixedDownToStereo) {
 TEST_F(BassLibrary, VolumeIsPerStreamAndClamped) {
     const HSTREAM a = Track(Open("tone.wav"));
     const HSTREAM b = Track(Open("tone.wav"));
-    struct Case { float set, expect; } cases[] = {{0.6f, 0.6f}, {1.5f, 1.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f}};
+    struct Case {
+        float set, expect;
+    } cases[] = {{0.6f, 0.6f}, {1.5f, 1.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f}};
     for (const Case& c : cases) {
         ASSERT_TRUE(BASS_ChannelSetAttribute(a, BASS_ATTRIB_VOL, c.set));
         float got = -1;

@@ -2,8 +2,6 @@
 // played, sought and freed side by side, the library stopped and started
 // meanwhile, and a stream freed while another thread still seeks in it.
 // `make sanitize` runs these under ThreadSanitizer as well.
-#include "AudioTestSupport.h"
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -11,6 +9,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "AudioTestSupport.h"
 
 using AudioTest::EngineTest;
 using AudioTest::FixtureBytes;
@@ -22,7 +22,9 @@ namespace {
 // long WAV at another rate.
 const char* const kFiles[] = {"tone.wav", "tone.mp3", "tone.ogg", "len3_5.wav"};
 
-HSTREAM OpenFile(const char* name) { return BASS_StreamCreateFile(0, FixtureBytes(name).constData(), 0, 0, 0); }
+HSTREAM OpenFile(const char* name) {
+    return BASS_StreamCreateFile(0, FixtureBytes(name).constData(), 0, 0, 0);
+}
 
 QWORD Position(HSTREAM h) { return BASS_ChannelGetPosition(h, BASS_POS_BYTE); }
 

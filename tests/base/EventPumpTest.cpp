@@ -1,13 +1,11 @@
 // The pump that long loops (scans, rebuilds, imports) call to let the window
 // handle its pending events.
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "base/EventPump.h"
@@ -27,8 +25,7 @@ void LoopUntil(const std::function<bool()>& done, Clock::duration limit) {
 
 void BusyFor(Clock::duration d) {
     const auto end = Clock::now() + d;
-    while (Clock::now() < end) {
-    }
+    while (Clock::now() < end) {}
 }
 
 void NestedLoopFor(int ms) {
@@ -96,8 +93,11 @@ TEST(EventPump, ItsCostLeavesOutWaitingInNestedLoops) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(RunInsideAPump(c.run));
         const auto cost = EventPump::LastCost();
-        if (c.counted) EXPECT_GE(cost, milliseconds(300));
-        else EXPECT_LT(cost, milliseconds(150)) << std::chrono::duration_cast<milliseconds>(cost).count() << " ms";
+        if (c.counted)
+            EXPECT_GE(cost, milliseconds(300));
+        else
+            EXPECT_LT(cost, milliseconds(150))
+                << std::chrono::duration_cast<milliseconds>(cost).count() << " ms";
     }
 }
 

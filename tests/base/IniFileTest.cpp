@@ -1,12 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,15 +89,14 @@ TEST_F(IniFileTest, LongValuesAreCutAt2047Characters) {
 TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
     struct Case {
         const char* text;
-        int integer;  // read with default -7
-        bool boolean; // read with default true
+        int integer;   // read with default -7
+        bool boolean;  // read with default true
     } cases[] = {
-        {"60", 60, true},       {"0", 0, false},           {"-1", -1, true},
-        {"+5", 5, true},        {"0x10", 16, true},        {"0X1f", 31, true},
-        {"0xFFFFFFFF", -1, true}, {"0x", -7, true},        {"0x1G", -7, true},
-        {"12abc", -7, true},    {"abc", -7, true},         {"", -7, true},
-        {"1.5", -7, true},      {"99999999999", -7, true}, {"  42  ", 42, true},
-        {"2", 2, true},         {"0x0", 0, false},         {"-0x10", -7, true},
+        {"60", 60, true},   {"0", 0, false},           {"-1", -1, true},         {"+5", 5, true},
+        {"0x10", 16, true}, {"0X1f", 31, true},        {"0xFFFFFFFF", -1, true}, {"0x", -7, true},
+        {"0x1G", -7, true}, {"12abc", -7, true},       {"abc", -7, true},        {"", -7, true},
+        {"1.5", -7, true},  {"99999999999", -7, true}, {"  42  ", 42, true},     {"2", 2, true},
+        {"0x0", 0, false},  {"-0x10", -7, true},
     };
     for (const Case& c : cases) {
         Put(QByteArray("[s]\nk=") + c.text + "\n");
@@ -127,8 +124,9 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
     ASSERT_TRUE(ini.WriteInteger("player", "Mute", 1));
     ASSERT_TRUE(ini.WriteInteger("other", "y", 2));
     ASSERT_TRUE(ini.WriteInteger("Third", "z", 3));
-    EXPECT_EQ(Get(), QByteArray("; my notes\r\n[Player]\r\nVolume = 10\r\nMute=1\r\n\r\n[Other]\r\nx=1\r\ny=2\r\n"
-                                "[Third]\r\nz=3\r\n"));
+    EXPECT_EQ(Get(),
+              QByteArray("; my notes\r\n[Player]\r\nVolume = 10\r\nMute=1\r\n\r\n[Other]\r\nx=1\r\ny=2\r\n"
+                         "[Third]\r\nz=3\r\n"));
 }
 
 TEST_F(IniFileTest, RefusesWhatWouldBreakTheFile) {
@@ -223,7 +221,8 @@ TEST_F(IniFileTest, ManyValuesAreWrittenInOneReplacement) {
     Put(old);
     TIniFile ini(path());
     std::vector<TIniFile::IniValue> values;
-    for (int i = 0; i < 12; ++i) values.push_back({"Player", QString("Key%1").arg(i), QString(8, QChar('a' + i))});
+    for (int i = 0; i < 12; ++i)
+        values.push_back({"Player", QString("Key%1").arg(i), QString(8, QChar('a' + i))});
     values.insert(values.begin(), {"player", "Volume", "99"});
     bool written = true;
     AppTest::OnAFullDisk(old.size() + 40, [&] { written = ini.WriteValues(values); });
@@ -243,7 +242,8 @@ TEST_F(IniFileTest, ManyValuesAreWrittenInOneReplacement) {
 // defaults at once (a FIFO would block in open(), a device never ends), the
 // file counts as unreadable, and a write leaves the thing as it is.
 TEST_F(IniFileTest, SomethingOtherThanAFileIsNeitherReadNorReplaced) {
-    for (AppTest::Special kind : {AppTest::Special::Fifo, AppTest::Special::Socket, AppTest::Special::Device}) {
+    for (AppTest::Special kind :
+         {AppTest::Special::Fifo, AppTest::Special::Socket, AppTest::Special::Device}) {
         SCOPED_TRACE(AppTest::SpecialName(kind));
         QFile::remove(path());
         if (!AppTest::MakeSpecial(path(), kind)) continue;  // a device needs root
@@ -254,7 +254,10 @@ TEST_F(IniFileTest, SomethingOtherThanAFileIsNeitherReadNorReplaced) {
         EXPECT_FALSE(ini.WriteValues({{"player", "Volume", "1"}}));
         EXPECT_FALSE(ini.WriteInteger("player", "Volume", 2));
         EXPECT_EQ(AppTest::FileType(path()), type);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+        EXPECT_EQ(QDir(dir.path())
+                      .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .size(),
+                  1);
     }
     QFile::remove(path());
     EXPECT_FALSE(TIniFile(path()).Unreadable()) << "a missing file is no unreadable one";

@@ -1,9 +1,8 @@
 // Locations and their bytes: names that are not UTF-8 survive every way in
 // and out, file URIs name local paths, command-line paths become absolute.
-#include <gtest/gtest.h>
-
 #include <QByteArray>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include "base/Location.h"
 
@@ -46,7 +45,8 @@ TEST(LocationBytes, EveryNameKeepsItsBytesThroughTheLocation) {
 }
 
 TEST(LocationBytes, RawNamesShowTheirCp1251Reading) {
-    EXPECT_EQ(Location::DisplayName(Location::FromBytes("\xCF\xE5\xF1\xED\xFF.mp3")), QStringLiteral("Песня.mp3"));
+    EXPECT_EQ(Location::DisplayName(Location::FromBytes("\xCF\xE5\xF1\xED\xFF.mp3")),
+              QStringLiteral("Песня.mp3"));
     // Read as a whole, a cp1251 name whose bytes happen to hold a UTF-8 pair
     // ("Рё" is D0 B8, "и" in UTF-8) still reads right.
     EXPECT_EQ(Location::DisplayName(Location::FromBytes("\xD0\xB8\xE2\xE0")), QStringLiteral("Рёва"));
@@ -87,7 +87,8 @@ TEST(LocationFileUri, AFileUriIsOneAsciiLineThatGivesBackTheSamePath) {
         "/plain/a.mp3",
         "/a b/#1 100%?.mp3",
         "/inject\r\nhttp://host/x.mp3",
-        "/eof\x1A" "after.mp3",
+        "/eof\x1A"
+        "after.mp3",
         "/raw/\xCF\xE5\xF1\xED\xFF.mp3",
         QStringLiteral("/музыка/трек.mp3").toUtf8(),
     };

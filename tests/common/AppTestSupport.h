@@ -64,9 +64,11 @@ public:
         }
     }
     ~ReadOnlyFolder() {
-        if (immutable_) QProcess::execute("chattr", {"-i", folder_});
+        if (immutable_)
+            QProcess::execute("chattr", {"-i", folder_});
         else if (active_)
-            QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(folder_,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
@@ -86,9 +88,12 @@ enum class Special { Fifo, Socket, Device };
 
 inline const char* SpecialName(Special kind) {
     switch (kind) {
-        case Special::Fifo: return "FIFO";
-        case Special::Socket: return "socket";
-        case Special::Device: return "device";
+        case Special::Fifo:
+            return "FIFO";
+        case Special::Socket:
+            return "socket";
+        case Special::Device:
+            return "device";
     }
     return "?";
 }
@@ -96,8 +101,10 @@ inline const char* SpecialName(Special kind) {
 inline bool MakeSpecial(const QString& path, Special kind) {
     const QByteArray native = QFile::encodeName(path);
     switch (kind) {
-        case Special::Fifo: return ::mkfifo(native.constData(), 0600) == 0;
-        case Special::Device: return ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;  // like /dev/zero
+        case Special::Fifo:
+            return ::mkfifo(native.constData(), 0600) == 0;
+        case Special::Device:
+            return ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;  // like /dev/zero
         case Special::Socket: {
             sockaddr_un addr{};
             addr.sun_family = AF_UNIX;
@@ -123,13 +130,18 @@ inline unsigned FileType(const QString& path) {
 // process, and of every player it starts, for the object's lifetime.
 class EnvOverride {
 public:
-    EnvOverride(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
+    EnvOverride(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
     ~EnvOverride() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
     }
     EnvOverride(const EnvOverride&) = delete;
     EnvOverride& operator=(const EnvOverride&) = delete;
@@ -178,8 +190,10 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("HOME", prog_.Root() + "home");
-        if (scripted) env.insert("SONVARA_DIALOG_ANSWERS", answers);
-        else env.remove("SONVARA_DIALOG_ANSWERS");
+        if (scripted)
+            env.insert("SONVARA_DIALOG_ANSWERS", answers);
+        else
+            env.remove("SONVARA_DIALOG_ANSWERS");
         p->setProcessEnvironment(env);
         p->setProgram(exe.isEmpty() ? exe_ : exe);
         p->setArguments(args);
@@ -205,7 +219,9 @@ inline bool Listening() {
     return ok;
 }
 
-inline bool WaitListening(int timeoutMs) { return TestSupport::WaitUntil([] { return Listening(); }, timeoutMs); }
+inline bool WaitListening(int timeoutMs) {
+    return TestSupport::WaitUntil([] { return Listening(); }, timeoutMs);
+}
 
 // Waits for the process to end; true when it ended with exit code 0.
 inline bool EndsWithZero(QProcess& p, int timeoutMs) {

@@ -1,10 +1,6 @@
 #pragma once
 // Helpers of the audio library's tests: the committed audio fixtures and a
 // started library for each test.
-#include "TestSupport.h"
-#include "engine/PlayerCore.h"
-#include "audiolib/bass.h"
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +9,10 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "audiolib/bass.h"
+#include "engine/PlayerCore.h"
 
 namespace AudioTest {
 

@@ -1,29 +1,28 @@
 #pragma once
 // A shown main window with a playlist of short silent tracks, for the tests
 // of the playlist box: keys, mouse gestures, removals and drops.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "TestSupport.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
+#include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropSource.h"
 #include "playlistbox/PlayListBox.h"
-#include "playlist/PlayListFunctions.h"
 #include "skin/SkinLabel.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace BoxTest {
 
@@ -137,7 +136,8 @@ public:
     // The entries as their letters, and the box lines the same way.
     static QString Letters() {
         QString s;
-        for (const QString& loc : PlayListFunctions::PlaylistLocations) s += PlayListFunctions::FileNamePart(loc).left(1);
+        for (const QString& loc : PlayListFunctions::PlaylistLocations)
+            s += PlayListFunctions::FileNamePart(loc).left(1);
         return s;
     }
     QString BoxLetters() const {
@@ -157,8 +157,12 @@ public:
         QCoreApplication::sendEvent(vp, &e);
     }
     void Press(QPoint pos, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonPress, pos, b, b); }
-    void MoveHeld(QPoint pos, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseMove, pos, Qt::NoButton, b); }
-    void Release(QPoint pos, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonRelease, pos, b, Qt::NoButton); }
+    void MoveHeld(QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
+        Mouse(QEvent::MouseMove, pos, Qt::NoButton, b);
+    }
+    void Release(QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
+        Mouse(QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
+    }
     // A press on one line, moves over every line up to the other, a release there.
     void DragLine(int from, int to) {
         Press(LinePoint(from));

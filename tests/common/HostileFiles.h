@@ -5,18 +5,16 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <cstring>
-#include <functional>
-#include <future>
-#include <gtest/gtest.h>
 
 namespace HostileFiles {
 
@@ -24,10 +22,14 @@ enum class Kind { Fifo, DevZero, Socket, Sparse };
 
 inline const char* Name(Kind kind) {
     switch (kind) {
-        case Kind::Fifo: return "FIFO";
-        case Kind::DevZero: return "link to /dev/zero";
-        case Kind::Socket: return "socket";
-        case Kind::Sparse: return "sparse file over the limit";
+        case Kind::Fifo:
+            return "FIFO";
+        case Kind::DevZero:
+            return "link to /dev/zero";
+        case Kind::Socket:
+            return "socket";
+        case Kind::Sparse:
+            return "sparse file over the limit";
     }
     return "?";
 }
@@ -45,7 +47,7 @@ inline bool Make(const QString& path, Kind kind, qint64 sparseSize = 0) {
             break;
         case Kind::Socket: {
             // Bound and left open for the test's life; nothing ever answers.
-            sockaddr_un address {};
+            sockaddr_un address{};
             address.sun_family = AF_UNIX;
             if (size_t(native.size()) >= sizeof address.sun_path) {
                 ADD_FAILURE() << "socket path too long: " << native.constData();
@@ -53,7 +55,8 @@ inline bool Make(const QString& path, Kind kind, qint64 sparseSize = 0) {
             }
             std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+            EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+                << std::strerror(errno);
             break;
         }
         case Kind::Sparse: {

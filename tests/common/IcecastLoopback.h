@@ -28,8 +28,8 @@ public:
         : mount_(format == Format::Mp3 ? "/live.mp3" : "/live.ogg") {
         if (!dir_.isValid()) return;
         // The server drops root to "nobody", who must reach its log folder.
-        QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther |
-                                               QFileDevice::ReadOther);
+        QFile::setPermissions(
+            dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
         const QString logs = dir_.filePath("log");
         QDir().mkpath(logs);
         QFile::setPermissions(logs, QFileDevice::Permissions(0x7777));
@@ -38,9 +38,8 @@ public:
             if (!probe.listen(QHostAddress::LocalHost, 0)) return;
             port_ = probe.serverPort();
         }
-        const QString owner = ::geteuid() == 0
-                                  ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>"
-                                  : "";
+        const QString owner =
+            ::geteuid() == 0 ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "";
         const QString config = QString(R"(<icecast>
   <limits><clients>20</clients><sources>2</sources><burst-size>16384</burst-size></limits>
   <authentication><source-password>%1</source-password><admin-user>admin</admin-user><admin-password>%1</admin-password></authentication>
@@ -52,7 +51,10 @@ public:
   <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>1</loglevel></logging>
   <security><chroot>0</chroot>%5</security>
 </icecast>
-)").arg(kPassword).arg(port_).arg(mount_, logs, owner);
+)")
+                                   .arg(kPassword)
+                                   .arg(port_)
+                                   .arg(mount_, logs, owner);
         const QString configPath = dir_.filePath("icecast.xml");
         QFile f(configPath);
         if (!f.open(QIODevice::WriteOnly) || f.write(config.toUtf8()) < 0) return;
@@ -66,11 +68,28 @@ public:
         source_.setStandardOutputFile(QProcess::nullDevice());
         source_.setStandardErrorFile(QProcess::nullDevice());
         const bool mp3 = format == Format::Mp3;
-        source_.start("timeout", {lifetime, "ffmpeg", "-nostdin", "-v", "error", "-re", "-f", "lavfi", "-i",
-                                  "sine=frequency=440:sample_rate=44100", "-c:a", mp3 ? "libmp3lame" : "libvorbis",
-                                  "-b:a", "64k", "-content_type", mp3 ? "audio/mpeg" : "application/ogg",
-                                  "-ice_name", kStation, "-f", mp3 ? "mp3" : "ogg",
-                                  QString("icecast://source:%1@127.0.0.1:%2%3").arg(kPassword).arg(port_).arg(mount_)});
+        source_.start("timeout",
+                      {lifetime,
+                       "ffmpeg",
+                       "-nostdin",
+                       "-v",
+                       "error",
+                       "-re",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "sine=frequency=440:sample_rate=44100",
+                       "-c:a",
+                       mp3 ? "libmp3lame" : "libvorbis",
+                       "-b:a",
+                       "64k",
+                       "-content_type",
+                       mp3 ? "audio/mpeg" : "application/ogg",
+                       "-ice_name",
+                       kStation,
+                       "-f",
+                       mp3 ? "mp3" : "ogg",
+                       QString("icecast://source:%1@127.0.0.1:%2%3").arg(kPassword).arg(port_).arg(mount_)});
         if (!source_.waitForStarted(5000)) return;
         ready_ = WaitFor([this] { return MountLive(); }, 15000);
     }
@@ -90,8 +109,9 @@ public:
     bool SetTitle(const QString& title) const {
         const QByteArray query = "/admin/metadata?mount=" + mount_.toUtf8() +
                                  "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
-        const QByteArray reply = Get(query, "Authorization: Basic " +
-                                                QByteArray("source:" + QByteArray(kPassword)).toBase64() + "\r\n");
+        const QByteArray reply =
+            Get(query,
+                "Authorization: Basic " + QByteArray("source:" + QByteArray(kPassword)).toBase64() + "\r\n");
         return reply.contains("<return>1</return>");
     }
 

@@ -17,8 +17,6 @@
 //                         the first byte (no burst), as a station joined at
 //                         any moment
 //   /silent…              accepts and never answers (any path that begins so)
-#include "AudioTestSupport.h"
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +28,8 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+
+#include "AudioTestSupport.h"
 
 namespace AudioTest {
 
@@ -56,7 +56,10 @@ class LoopbackServer : public QThread {
 public:
     // titles: what /live announces, each for switchMs (the last one stays).
     explicit LoopbackServer(QByteArray file, QList<QByteArray> titles = {kIcyTitle}, int switchMs = 1000)
-        : file_(std::move(file)), frames_(MpegFrames(file_)), titles_(std::move(titles)), switchMs_(switchMs) {
+        : file_(std::move(file)),
+          frames_(MpegFrames(file_)),
+          titles_(std::move(titles)),
+          switchMs_(switchMs) {
         for (int i = 0; i < 300; ++i) long_ += frames_;
         start();
         ready_.acquire();
@@ -116,17 +119,18 @@ private:
             if (from == 0) {
                 body("audio/mpeg", long_, "Accept-Ranges: bytes\r\n");
             } else if (from >= long_.size() - 65536 && from < long_.size()) {
-                socket->write("HTTP/1.0 206 Partial Content\r\nContent-Type: audio/mpeg\r\nContent-Range: bytes " +
-                              QByteArray::number(from) + "-" + QByteArray::number(long_.size() - 1) + "/" +
-                              QByteArray::number(long_.size()) + "\r\nContent-Length: " +
-                              QByteArray::number(long_.size() - from) + "\r\n\r\n" + long_.mid(from));
+                socket->write(
+                    "HTTP/1.0 206 Partial Content\r\nContent-Type: audio/mpeg\r\nContent-Range: bytes " +
+                    QByteArray::number(from) + "-" + QByteArray::number(long_.size() - 1) + "/" +
+                    QByteArray::number(long_.size()) + "\r\nContent-Length: " +
+                    QByteArray::number(long_.size() - from) + "\r\n\r\n" + long_.mid(from));
                 socket->disconnectFromHost();
             } else {
                 ++stalledRanges_;  // accepted, never answered
             }
         } else if (path == "/page.html") {
-            body("text/html", "<html><head><title>Not audio</title></head><body>" +
-                                  QByteArray(4000, 'x') + "</body></html>");
+            body("text/html", "<html><head><title>Not audio</title></head><body>" + QByteArray(4000, 'x') +
+                                  "</body></html>");
         } else if (path == "/endless" || path == "/live") {
             const bool live = path == "/live";
             socket->write(QByteArray("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n"
@@ -198,10 +202,12 @@ private:
 // Waits until the engine's stream has connected (StreamInfo has its rate,
 // as the clock would fetch it) or has ended (it could not be opened).
 inline bool WaitUntilOpened(int timeoutMs = 8000) {
-    return WaitFor([] {
-        PlayerCore::StreamInfoArrived();
-        return PlayerCore::StreamInfo.freq != 0 || PlayerCore::StreamEnded();
-    }, timeoutMs);
+    return WaitFor(
+        [] {
+            PlayerCore::StreamInfoArrived();
+            return PlayerCore::StreamInfo.freq != 0 || PlayerCore::StreamEnded();
+        },
+        timeoutMs);
 }
 
 }  // namespace AudioTest

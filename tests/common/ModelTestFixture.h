@@ -1,22 +1,21 @@
 #pragma once
 // Shared setup of the playlist tests: the model's module state is reset
 // around every test, and files are written into a temporary folder.
-#include <gtest/gtest.h>
-
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaObject>
-#include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "base/EventPump.h"
-#include "ui/UiDialogs.h"
 #include "playlist/PlayListFunctions.h"
+#include "ui/UiDialogs.h"
 
 // Answers every message box with "No", so that no dialog waits for a person
 // (the main window asks about the file association when it is created).
@@ -69,7 +68,8 @@ protected:
     // handler) makes the next one wait several times as long.
     static void LetThePumpRest() {
         bool ran = false;
-        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { ran = true; }, Qt::QueuedConnection);
         while (!ran) ProcessPendingMessages();
         QThread::msleep(2);  // the pump runs at most once a millisecond
     }

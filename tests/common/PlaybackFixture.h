@@ -2,24 +2,23 @@
 // A main window over a temporary program folder for the playback tests, with
 // the message boxes and file dialogs answered, a media folder for copies of
 // the fixtures, and a way to lay out a playlist without the file dialogs.
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QListWidget>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 #include "TestSupport.h"
 #include "base/SonvaraTimer.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
-#include "engine/PlayerCore.h"
 #include "display/ImgRunString.h"
-#include "playlistbox/PlayListBox.h"
+#include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinLabel.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 class PlaybackTest : public ::testing::Test {
 protected:
@@ -29,7 +28,8 @@ protected:
         UiDialogs::SetResponder({
             [this](const UiDialogs::Message& m) {
                 messages.push_back(m);
-                return m.buttons == UiDialogs::Buttons::Ok ? UiDialogs::Result::Ok : UiDialogs::Result::Cancel;
+                return m.buttons == UiDialogs::Buttons::Ok ? UiDialogs::Result::Ok
+                                                           : UiDialogs::Result::Cancel;
             },
             [this](const UiDialogs::FileDialog& d) {
                 fileDialogs.push_back(d);
@@ -59,7 +59,8 @@ protected:
     QString Media(const QString& fixture, const QString& name) {
         const QString path = MediaFolder() + name;
         QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(TestSupport::Fixtures() + "playback/" + fixture, path)) << fixture.toStdString();
+        EXPECT_TRUE(QFile::copy(TestSupport::Fixtures() + "playback/" + fixture, path))
+            << fixture.toStdString();
         return path;
     }
 
@@ -100,7 +101,8 @@ protected:
 
     // The stream plays (a fresh stream may stall a moment until its first data is decoded).
     static bool Plays(HSTREAM stream) {
-        return TestSupport::WaitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; }, 2000);
+        return TestSupport::WaitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; },
+                                      2000);
     }
 
     int SelectedRow() const {

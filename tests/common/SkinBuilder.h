@@ -15,13 +15,13 @@
 
 namespace SkinTest {
 
-inline const QColor kCut(255, 0, 255);       // mask background
-inline const QColor kBody(0, 0, 0);          // mask inside
-inline const QColor kMain(0, 0, 200);        // Main picture
-inline const QColor kOver(0, 200, 0);        // Over picture
-inline const QColor kDown(200, 0, 0);        // Down picture
-inline const QColor kThumb(255, 255, 255);   // seek thumb
-inline const QColor kDragThumb(255, 255, 0); // seek thumb while dragging
+inline const QColor kCut(255, 0, 255);        // mask background
+inline const QColor kBody(0, 0, 0);           // mask inside
+inline const QColor kMain(0, 0, 200);         // Main picture
+inline const QColor kOver(0, 200, 0);         // Over picture
+inline const QColor kDown(200, 0, 0);         // Down picture
+inline const QColor kThumb(255, 255, 255);    // seek thumb
+inline const QColor kDragThumb(255, 255, 0);  // seek thumb while dragging
 
 // True when two colours are the same up to JPEG's small errors.
 inline bool Near(QRgb a, const QColor& b, int tolerance = 24) {
@@ -50,28 +50,34 @@ struct SkinBuilder {
         Set("SCREEN", "Main", "main.jpg");
         Set("SCREEN", "Over", "over.jpg");
         Set("SCREEN", "Down", "down.jpg");
-        static const char* buttons[16] = {"BUTTON_PLAY",  "BUTTON_STOP",     "BUTTON_SKIP",    "BUTTON_REVERSE",
-                                          "BUTTON_MUTE",  "BUTTON_REPEAT",   "BUTTON_SHUFFLE", "BUTTON_PLAYLIST",
-                                          "BUTTON_ADD",   "BUTTON_REMOVE",   "BUTTON_LOAD",    "BUTTON_SAVE",
-                                          "BUTTON_INTERNET", "BUTTON_ABOUT", "BUTTON_MINIMIZE", "BUTTON_QUIT"};
+        static const char* buttons[16] = {
+            "BUTTON_PLAY",     "BUTTON_STOP",   "BUTTON_SKIP",     "BUTTON_REVERSE",
+            "BUTTON_MUTE",     "BUTTON_REPEAT", "BUTTON_SHUFFLE",  "BUTTON_PLAYLIST",
+            "BUTTON_ADD",      "BUTTON_REMOVE", "BUTTON_LOAD",     "BUTTON_SAVE",
+            "BUTTON_INTERNET", "BUTTON_ABOUT",  "BUTTON_MINIMIZE", "BUTTON_QUIT"};
         for (int i = 0; i < 16; ++i)
             Set("BUTTONINFO", QString::number(i + 1),
                 QStringLiteral("%1,%2,10,20,16,hint %3").arg(buttons[i]).arg(10 + 22 * i).arg(i + 1));
         Set("TRACKBARINFO", "1", "TRACKBAR_SONG,thumb.jpg,thumbdrag.jpg,20,40,200,8");
         Set("PROGRESSINFO", "1", "PROGRESS_VOLUME,volume,250,40,49,8");
         Set("PLAYLISTBOX", "1", "PLAY_LIST,20,150,300,100");
-        static const char* labels[10] = {"Curent_Time", "Total_Time", "File_BitRate", "File_FreqRate",
-                                         "Channel_Mode", "File_Format", "List_Count", "Opt_Mute",
-                                         "Opt_Repeat",  "Opt_Shuffle"};
+        static const char* labels[10] = {"Curent_Time",  "Total_Time",  "File_BitRate", "File_FreqRate",
+                                         "Channel_Mode", "File_Format", "List_Count",   "Opt_Mute",
+                                         "Opt_Repeat",   "Opt_Shuffle"};
         for (int i = 0; i < 10; ++i)
             Set("DISPLAYBOX", QString::number(i + 1),
-                QStringLiteral("%1,%2,60,36,12,Sans,8,65280,-1,cap%3").arg(labels[i]).arg(10 + 38 * i).arg(i + 1));
+                QStringLiteral("%1,%2,60,36,12,Sans,8,65280,-1,cap%3")
+                    .arg(labels[i])
+                    .arg(10 + 38 * i)
+                    .arg(i + 1));
         Set("DISPLAYBOX", "11", "Info_Box,20,80,300,12,Sans,9,16777215,-1");
         Set("DISPLAYBOX", "12", "VIS_BOX,20,100,92,30");
         Set("PLAYLISTPANEL", "1", "0,140");
     }
 
-    void Set(const QString& section, const QString& key, const QString& value) { values[{section, key}] = value; }
+    void Set(const QString& section, const QString& key, const QString& value) {
+        values[{section, key}] = value;
+    }
     void Remove(const QString& section, const QString& key) { values.remove({section, key}); }
 
     QImage Mask() const {
@@ -98,7 +104,8 @@ struct SkinBuilder {
         if (!f.open(QIODevice::WriteOnly)) return false;
         f.write(ini.toUtf8());
         f.close();
-        return Mask().save(folder + "mask.bmp", "BMP") && WriteJpeg(folder + "main.jpg", width, height, kMain) &&
+        return Mask().save(folder + "mask.bmp", "BMP") &&
+               WriteJpeg(folder + "main.jpg", width, height, kMain) &&
                WriteJpeg(folder + "over.jpg", width, height, kOver) &&
                WriteJpeg(folder + "down.jpg", width, height, kDown) &&
                WriteJpeg(folder + "thumb.jpg", thumbWidth, thumbHeight, kThumb) &&

@@ -2,22 +2,21 @@
 // A main window in a temporary program folder, with helpers that write test
 // skins below a temporary folder and describe the window's whole skinned
 // state, so that two states can be compared line by line.
-#include <gtest/gtest.h>
-
 #include <QCryptographicHash>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "SkinBuilder.h"
 #include "TestSupport.h"
 #include "base/AppError.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
 #include "playlistbox/PlayListBox.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace SkinTest {
 
@@ -27,7 +26,10 @@ inline QString ImageDigest(const QImage& img) {
     QCryptographicHash h(QCryptographicHash::Md5);
     for (int y = 0; y < rgb.height(); ++y)
         h.addData(QByteArrayView(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 4));
-    return QStringLiteral("%1x%2:%3").arg(rgb.width()).arg(rgb.height()).arg(QString::fromLatin1(h.result().toHex()));
+    return QStringLiteral("%1x%2:%3")
+        .arg(rgb.width())
+        .arg(rgb.height())
+        .arg(QString::fromLatin1(h.result().toHex()));
 }
 
 inline QString RegionText(const QRegion& r) {
@@ -37,35 +39,48 @@ inline QString RegionText(const QRegion& r) {
     QCryptographicHash h(QCryptographicHash::Md5);
     for (int y = b.top(); y <= b.bottom(); ++y)
         for (int x = b.left(); x <= b.right(); ++x)
-            if (r.contains(QPoint(x, y))) h.addData(QByteArray::number(x) + "," + QByteArray::number(y) + ";");
+            if (r.contains(QPoint(x, y)))
+                h.addData(QByteArray::number(x) + "," + QByteArray::number(y) + ";");
     return QStringLiteral("region %1,%2 %3x%4 %5")
-        .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())
+        .arg(b.x())
+        .arg(b.y())
+        .arg(b.width())
+        .arg(b.height())
         .arg(QString::fromLatin1(h.result().toHex()));
 }
 
 inline QString Geo(const QWidget* w) {
     const QRect g = w->geometry();
-    return QStringLiteral("%1 %2,%3 %4x%5 tip=%6").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(g.width())
-        .arg(g.height()).arg(w->toolTip());
+    return QStringLiteral("%1 %2,%3 %4x%5 tip=%6")
+        .arg(w->objectName())
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .arg(w->toolTip());
 }
 
 inline QStringList DescribeLines(TForm1& f) {
     QStringList d;
     d << QStringLiteral("window %1x%2").arg(f.width()).arg(f.height());
     d << RegionText(f.mask());
-    d << QStringLiteral("skin %1x%2 collapsed %3x%4").arg(f.SkinWidth).arg(f.SkinHeight)
-             .arg(f.CollapsedWidth).arg(f.CollapsedHeight);
+    d << QStringLiteral("skin %1x%2 collapsed %3x%4")
+             .arg(f.SkinWidth)
+             .arg(f.SkinHeight)
+             .arg(f.CollapsedWidth)
+             .arg(f.CollapsedHeight);
     d << "mask " + ImageDigest(f.SkinMask) << "main " + ImageDigest(f.SkinMain)
       << "over " + ImageDigest(f.SkinOver) << "down " + ImageDigest(f.SkinDown)
       << "thumb " + ImageDigest(f.SeekThumb) << "dragthumb " + ImageDigest(f.SeekDragThumb);
-    for (auto* b : {f.BUTTON_PLAY, f.BUTTON_STOP, f.BUTTON_SKIP, f.BUTTON_REVERSE, f.BUTTON_MUTE, f.BUTTON_REPEAT,
-                    f.BUTTON_SHUFFLE, f.BUTTON_PLAYLIST, f.BUTTON_ADD, f.BUTTON_REMOVE, f.BUTTON_LOAD, f.BUTTON_SAVE,
-                    f.BUTTON_INTERNET, f.BUTTON_ABOUT, f.BUTTON_MINIMIZE, f.BUTTON_QUIT})
+    for (auto* b :
+         {f.BUTTON_PLAY, f.BUTTON_STOP, f.BUTTON_SKIP, f.BUTTON_REVERSE, f.BUTTON_MUTE, f.BUTTON_REPEAT,
+          f.BUTTON_SHUFFLE, f.BUTTON_PLAYLIST, f.BUTTON_ADD, f.BUTTON_REMOVE, f.BUTTON_LOAD, f.BUTTON_SAVE,
+          f.BUTTON_INTERNET, f.BUTTON_ABOUT, f.BUTTON_MINIMIZE, f.BUTTON_QUIT})
         d << Geo(b) + " " + ImageDigest(b->NormalPicture()) + " " + ImageDigest(b->MouseOverPicture()) + " " +
                  ImageDigest(b->MouseClickPicture()) + " " + ImageDigest(b->ShownPicture());
     for (auto* b : {f.TRACKBAR_SONG, f.PROGRESS_VOLUME}) d << Geo(b) + " " + ImageDigest(b->Picture);
-    for (auto* l : {f.Curent_Time, f.Total_Time, f.File_BitRate, f.File_FreqRate, f.Channel_Mode, f.File_Format,
-                    f.List_Count, f.Opt_Mute, f.Opt_Repeat, f.Opt_Shuffle})
+    for (auto* l : {f.Curent_Time, f.Total_Time, f.File_BitRate, f.File_FreqRate, f.Channel_Mode,
+                    f.File_Format, f.List_Count, f.Opt_Mute, f.Opt_Repeat, f.Opt_Shuffle})
         d << Geo(l) + " " + l->text() + " " + l->font().toString() + " " +
                  l->palette().color(QPalette::WindowText).name();
     d << Geo(f.PLAY_LIST) << Geo(f.VIS_BOX);

@@ -1,9 +1,8 @@
 // One QApplication for every test executable. Tests run headless: unless the
 // caller says otherwise, the offscreen platform, the dummy audio driver, and
 // the source tree's fixtures and the built program folder of this build.
-#include <gtest/gtest.h>
-
 #include <QApplication>
+#include <gtest/gtest.h>
 
 static void Default(const char* name, const QByteArray& value) {
     if (qEnvironmentVariableIsEmpty(name)) qputenv(name, value);

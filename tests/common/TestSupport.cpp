@@ -1,14 +1,13 @@
 #include "TestSupport.h"
 
-#include <QProcess>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -43,7 +42,8 @@ ProgramFolder::ProgramFolder(bool withSkins) {
     QDir(dir_.path()).mkpath("runtime");
     QDir(dir_.path()).mkpath("config");
     QDir(dir_.path()).mkpath("data");
-    QFile::setPermissions(dir_.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir_.path() + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     oldConfig_ = qgetenv("XDG_CONFIG_HOME");
     oldData_ = qgetenv("XDG_DATA_HOME");
@@ -95,7 +95,8 @@ bool WriteBytesFile(const QByteArray& nativePath, const QByteArray& contents) {
 
 RawNamesCleanup::~RawNamesCleanup() {
     // rm walks the tree by bytes; the folder itself is left for its owner.
-    QProcess::execute("sh", {"-c", "chmod -R u+rwx -- \"$1\" 2>/dev/null; find \"$1\" -mindepth 1 -delete", "sh", folder_});
+    QProcess::execute(
+        "sh", {"-c", "chmod -R u+rwx -- \"$1\" 2>/dev/null; find \"$1\" -mindepth 1 -delete", "sh", folder_});
 }
 
 }  // namespace TestSupport

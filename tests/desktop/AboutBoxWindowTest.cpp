@@ -1,13 +1,12 @@
 // The about box on a real X server: every text of its group box is drawn
 // whole inside the box's frame, and the screenshot shows it ending before
 // the frame line.
-#include <gtest/gtest.h>
-
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "dialogs/About.h"
@@ -22,7 +21,8 @@ TEST(AboutBoxWindow, TheGroupBoxTextsLieWholeInsideItsFrame) {
 
     // The frame's inside: the group box less its frame line.
     const QRect inside = about.GroupBox1->contentsRect().adjusted(1, 1, -1, -1);
-    for (QLabel* label : {about.Label1, about.Label2, about.Label4, about.Label7, about.Label3, about.Label5}) {
+    for (QLabel* label :
+         {about.Label1, about.Label2, about.Label4, about.Label7, about.Label3, about.Label5}) {
         SCOPED_TRACE(label->objectName().toStdString());
         // The label is as wide as its text, and all of it lies inside.
         EXPECT_GE(label->width(), label->sizeHint().width());
@@ -34,7 +34,10 @@ TEST(AboutBoxWindow, TheGroupBoxTextsLieWholeInsideItsFrame) {
 
     // What the screen shows: the words of Label2 in dark pixels, ending
     // before the frame's right line, not cut off at it.
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(about.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(about.winId())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
     const QString keep = qEnvironmentVariable("SONVARA_SCREENSHOTS");
     if (!keep.isEmpty()) shot.save(keep + "/about-box.png");
     const QRect label = about.Label2->geometry().translated(about.GroupBox1->pos());

@@ -5,8 +5,6 @@
 // The other program is this test executable again, running one of the
 // helper tests below that are disabled in a normal run; xdotool moves the
 // pointer and presses the button as a person would.
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -21,13 +19,14 @@
 #include <QUrl>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
+#include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
-#include "playlist/PlayListFunctions.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -102,7 +101,8 @@ protected:
         e->acceptProposedAction();
         QStringList urls;
         for (const QUrl& u : e->mimeData()->urls()) urls.append(u.toString());
-        received = QString("%1|%2|%3").arg(urls.join(' ')).arg(int(e->dropAction())).arg(int(e->possibleActions()));
+        received =
+            QString("%1|%2|%3").arg(urls.join(' ')).arg(int(e->dropAction())).arg(int(e->possibleActions()));
     }
 };
 
@@ -157,8 +157,9 @@ protected:
         env.insert("SONVARA_HELPER_RESULT", work.filePath("result"));
         helper.setProcessEnvironment(env);
         helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(QCoreApplication::applicationFilePath(),
-                     {"--gtest_also_run_disabled_tests", QString("--gtest_filter=DropHelper.DISABLED_") + test});
+        helper.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", QString("--gtest_filter=DropHelper.DISABLED_") + test});
         ASSERT_TRUE(helper.waitForStarted(5000));
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return QFile::exists(work.filePath("ready")); }, 15000));
         TestSupport::Pump(300);
@@ -182,7 +183,8 @@ protected:
         QStringList c;
         for (int i = 1; i <= steps; ++i) {
             const QPoint p = from + (to - from) * i / steps;
-            c << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.05";
+            c << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
+              << "0.05";
         }
         return c;
     }
@@ -209,14 +211,26 @@ TEST_F(DesktopDrop, AFileDraggedFromAnotherProgramIsAddedToThePlaylist) {
 
     const QPoint start(kHelperX + kHelperSize / 2, kHelperY + kHelperSize / 2);
     const QPoint box = BoxScreenPoint(0);
-    QStringList c = {"mousemove", QString::number(start.x()), QString::number(start.y()), "sleep", "0.3",
-                     "mousedown", "1", "sleep", "0.3"};
-    c << Glide(start, box, 12) << "sleep" << "0.5" << "mouseup" << "1" << "sleep" << "0.3";
+    QStringList c = {"mousemove",
+                     QString::number(start.x()),
+                     QString::number(start.y()),
+                     "sleep",
+                     "0.3",
+                     "mousedown",
+                     "1",
+                     "sleep",
+                     "0.3"};
+    c << Glide(start, box, 12) << "sleep"
+      << "0.5"
+      << "mouseup"
+      << "1"
+      << "sleep"
+      << "0.3";
     Pointer(c);
 
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return PlaylistLocations.contains(file); }, 5000))
-        << "entries: " << PlaylistLocations.join(',').toStdString() << " helper: "
-        << (HelperEnds() ? ReadText(work.filePath("result")).toStdString() : "running");
+        << "entries: " << PlaylistLocations.join(',').toStdString()
+        << " helper: " << (HelperEnds() ? ReadText(work.filePath("result")).toStdString() : "running");
     EXPECT_EQ(PlaylistLocations, QStringList({file}));
     EXPECT_EQ(form->PLAY_LIST->count(), 1);
     ASSERT_TRUE(HelperEnds());
@@ -235,8 +249,15 @@ TEST_F(DesktopDrop, AnEntryDraggedOutArrivesAsAFileToCopy) {
 
     const QPoint line = BoxScreenPoint(1);
     const QPoint target(kHelperX + kHelperSize / 2, kHelperY + kHelperSize / 2);
-    QStringList c = {"mousemove", QString::number(line.x()), QString::number(line.y()), "sleep", "0.3",
-                     "mousedown", "1", "sleep", "0.3"};
+    QStringList c = {"mousemove",
+                     QString::number(line.x()),
+                     QString::number(line.y()),
+                     "sleep",
+                     "0.3",
+                     "mousedown",
+                     "1",
+                     "sleep",
+                     "0.3"};
     // The drag passes over the box on its way out: the box must not take it.
     QList<int> ownEffects;
     auto note = [&](Qt::KeyboardModifiers, QPoint, int& effect) { ownEffects.append(effect); };
@@ -245,8 +266,13 @@ TEST_F(DesktopDrop, AnEntryDraggedOutArrivesAsAFileToCopy) {
     TPlayListBox* box = form->PLAY_LIST;
     const QPoint below = box->viewport()->mapToGlobal(QPoint(40, box->viewport()->height() + 15));
     const QPoint inside = box->viewport()->mapToGlobal(QPoint(60, box->viewport()->height() - 30));
-    c << Glide(line, below, 4) << Glide(below, inside, 4) << "sleep" << "0.3" << Glide(inside, target, 14)
-      << "sleep" << "0.5" << "mouseup" << "1" << "sleep" << "0.3";
+    c << Glide(line, below, 4) << Glide(below, inside, 4) << "sleep"
+      << "0.3" << Glide(inside, target, 14) << "sleep"
+      << "0.5"
+      << "mouseup"
+      << "1"
+      << "sleep"
+      << "0.3";
     Pointer(c);
 
     ASSERT_TRUE(HelperEnds());
@@ -255,7 +281,8 @@ TEST_F(DesktopDrop, AnEntryDraggedOutArrivesAsAFileToCopy) {
     EXPECT_EQ(parts[0], QUrl::fromLocalFile(file).toString());
     EXPECT_EQ(parts[1].toInt(), int(Qt::CopyAction));
     EXPECT_EQ(parts[2].toInt(), int(Qt::CopyAction)) << "copy is the only action offered";
-    EXPECT_EQ(PlaylistLocations, QStringList({work.filePath("other.mp3"), file})) << "the playlist never changes";
+    EXPECT_EQ(PlaylistLocations, QStringList({work.filePath("other.mp3"), file}))
+        << "the playlist never changes";
     EXPECT_EQ(form->DropFileTarget1->Dragtypes, int(TDragType::Link));
     EXPECT_FALSE(ownEffects.isEmpty()) << "the drag was seen over the box";
     for (int effect : ownEffects) EXPECT_EQ(effect & DropEffect::ActionMask, DropEffect::None);

@@ -3,8 +3,6 @@
 // clicks and keys through xdotool on the X server, closed by its quit button
 // or by SIGTERM, and judged by what the screen shows and what it leaves in
 // CurPlayList.M3U and Config.ini.
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,8 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 
@@ -50,17 +48,22 @@ class PlayerFolder {
 public:
     PlayerFolder() {
         for (const char* sub : {"prog", "runtime", "config", "data", "music"}) QDir(dir_.path()).mkpath(sub);
-        QFile::setPermissions(Root() + "runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(Root() + "runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString bin = BinDir();
         ok_ = QFile::copy(bin + "sonvara", Prog() + "sonvara") &&
-              QFile::setPermissions(Prog() + "sonvara", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QDirIterator it(bin + "skins", QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+              QFile::setPermissions(Prog() + "sonvara",
+                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDirIterator it(bin + "skins", QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         QDir().mkpath(Prog() + "skins");
         while (it.hasNext()) {
             const QString src = it.next();
             const QString dst = Prog() + "skins" + src.mid(bin.size() + 5);
-            if (it.fileInfo().isDir()) QDir().mkpath(dst);
-            else ok_ = QFile::copy(src, dst) && ok_;
+            if (it.fileInfo().isDir())
+                QDir().mkpath(dst);
+            else
+                ok_ = QFile::copy(src, dst) && ok_;
         }
         // noregext=1: the first start does not ask about the .mp3 association.
         WriteConfig("[player]\r\nnoregext=1\r\n");
@@ -88,7 +91,8 @@ public:
         for (const QByteArray& raw : f.readAll().split('\n')) {
             const QString line = QString::fromUtf8(raw).trimmed();
             const qsizetype eq = line.indexOf('=');
-            if (eq > 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).toStdString();
+            if (eq > 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
+                return line.mid(eq + 1).toStdString();
         }
         return "<missing>";
     }
@@ -109,8 +113,10 @@ public:
         QString title;
         for (const QByteArray& raw : f.readAll().split('\n')) {
             const QString line = QString::fromUtf8(raw).remove('\r');
-            if (line.startsWith("#EXTINF:")) title = line.mid(line.indexOf(',') + 1);
-            else if (!line.isEmpty() && !line.startsWith('#')) out.push_back({std::exchange(title, QString()).toStdString(), line.toStdString()});
+            if (line.startsWith("#EXTINF:"))
+                title = line.mid(line.indexOf(',') + 1);
+            else if (!line.isEmpty() && !line.startsWith('#'))
+                out.push_back({std::exchange(title, QString()).toStdString(), line.toStdString()});
         }
         return out;
     }
@@ -161,15 +167,17 @@ public:
         proc_.setWorkingDirectory(folder_.Prog());
         proc_.start(folder_.Prog() + "sonvara", args);
         if (!proc_.waitForStarted(5000)) return false;
-        return TestSupport::WaitUntil([&] { return (window_ = FindWindow()) != 0 || proc_.state() == QProcess::NotRunning; },
-                                      15000) &&
+        return TestSupport::WaitUntil(
+                   [&] { return (window_ = FindWindow()) != 0 || proc_.state() == QProcess::NotRunning; },
+                   15000) &&
                window_ != 0;
     }
 
     // The one mapped window with the main caption, 0 when there is none.
     static WId FindWindow() {
         const QStringList ids =
-            RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Sonvara v1\\.0 beta$"}).split('\n', Qt::SkipEmptyParts);
+            RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Sonvara v1\\.0 beta$"})
+                .split('\n', Qt::SkipEmptyParts);
         return ids.size() == 1 ? WId(ids.first().toULongLong()) : 0;
     }
 
@@ -201,8 +209,8 @@ public:
 
     // A click of the given button at (x, y) in window coordinates.
     void Click(int x, int y, int button = 1) const {
-        RunTool("xdotool", {"mousemove", "--window", QString::number(window_), QString::number(x), QString::number(y), "click",
-                        QString::number(button)});
+        RunTool("xdotool", {"mousemove", "--window", QString::number(window_), QString::number(x),
+                            QString::number(y), "click", QString::number(button)});
         TestSupport::Pump(150);
     }
     void Keys(const QStringList& keys) const {
@@ -215,7 +223,8 @@ public:
     // Waits for the process to end by itself; true when it exited with 0.
     bool WaitForExit(int timeoutMs = 8000) {
         TestSupport::WaitUntil([&] { return proc_.state() == QProcess::NotRunning; }, timeoutMs);
-        return proc_.state() == QProcess::NotRunning && proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
+        return proc_.state() == QProcess::NotRunning && proc_.exitStatus() == QProcess::NormalExit &&
+               proc_.exitCode() == 0;
     }
     bool Terminate() {
         ::kill(pid_t(proc_.processId()), SIGTERM);
@@ -241,7 +250,8 @@ struct SkinLayout {
         size = mask.size();
         QFile ini(skinFolder + "skin.ini");
         if (!ini.open(QIODevice::ReadOnly)) return;
-        static const QRegularExpression rect(R"(^\d+=(\w+),(?:[^,]*\.jpg,[^,]*\.jpg,)?(-?\d+),(-?\d+),(\d+),(\d+))");
+        static const QRegularExpression rect(
+            R"(^\d+=(\w+),(?:[^,]*\.jpg,[^,]*\.jpg,)?(-?\d+),(-?\d+),(\d+),(\d+))");
         static const QRegularExpression panel(R"(^1=(\d+),(\d+)\s*$)");
         bool inPanel = false;
         for (const QByteArray& raw : ini.readAll().split('\n')) {
@@ -249,10 +259,11 @@ struct SkinLayout {
             if (line.startsWith('[')) inPanel = line.compare("[PLAYLISTPANEL]", Qt::CaseInsensitive) == 0;
             if (const auto m = panel.match(line); inPanel && m.hasMatch()) {
                 // A width of 0 keeps the full width.
-                collapsed = QSize(m.captured(1).toInt() ? m.captured(1).toInt() : size.width(), m.captured(2).toInt());
+                collapsed = QSize(m.captured(1).toInt() ? m.captured(1).toInt() : size.width(),
+                                  m.captured(2).toInt());
             } else if (const auto r = rect.match(line); !inPanel && r.hasMatch()) {
-                rects[r.captured(1)] = QRect(r.captured(2).toInt(), r.captured(3).toInt(), r.captured(4).toInt(),
-                                             r.captured(5).toInt());
+                rects[r.captured(1)] = QRect(r.captured(2).toInt(), r.captured(3).toInt(),
+                                             r.captured(4).toInt(), r.captured(5).toInt());
             }
         }
     }
@@ -270,7 +281,8 @@ protected:
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
         ASSERT_TRUE(HaveTool("xdotool")) << "xdotool drives the player";
         ASSERT_TRUE(HaveTool("ffmpeg")) << "ffmpeg makes the test tracks";
-        ASSERT_TRUE(folder.Ok()) << "cannot copy the program from SONVARA_BIN_DIR=" << PlayerFolder::BinDir().toStdString();
+        ASSERT_TRUE(folder.Ok()) << "cannot copy the program from SONVARA_BIN_DIR="
+                                 << PlayerFolder::BinDir().toStdString();
     }
 
     // Pixels that differ between two pictures of the same size.
@@ -294,7 +306,8 @@ TEST_F(EndToEnd, ResumesTheSameEntryAtTheSamePercentAfterRestart) {
         ASSERT_FALSE(folder.MakeTone(QString("Artist%1 - Song%1.mp3").arg(i), 20, 300 * i).isEmpty());
 
     const SkinLayout skin(folder.Prog() + "skins/defskin/");
-    const QRect seekBar = skin.Rect("TRACKBAR_SONG"), toggle = skin.Rect("BUTTON_PLAYLIST"), quit = skin.Rect("BUTTON_QUIT");
+    const QRect seekBar = skin.Rect("TRACKBAR_SONG"), toggle = skin.Rect("BUTTON_PLAYLIST"),
+                quit = skin.Rect("BUTTON_QUIT");
     ASSERT_FALSE(seekBar.isEmpty() || toggle.isEmpty() || quit.isEmpty() || skin.collapsed.isEmpty());
 
     std::vector<PlayerFolder::Entry> firstList;
@@ -318,7 +331,8 @@ TEST_F(EndToEnd, ResumesTheSameEntryAtTheSamePercentAfterRestart) {
     EXPECT_EQ(folder.Setting("Stop"), "0");
     EXPECT_EQ(folder.Setting("ListHiden"), "1");
     const QString firstName = QFileInfo(QString::fromStdString(firstList[0].location)).completeBaseName();
-    EXPECT_EQ(firstList[0].title, (firstName.section('-', 0, 0) + "- " + firstName.section('-', 1)).toStdString());
+    EXPECT_EQ(firstList[0].title,
+              (firstName.section('-', 0, 0) + "- " + firstName.section('-', 1)).toStdString());
     EXPECT_TRUE(firstList[1].title.ends_with(".mp3")) << firstList[1].title;
     const int savedPercent = folder.IntSetting("Playpos");
     EXPECT_GE(savedPercent, 48);
@@ -346,10 +360,12 @@ TEST_F(EndToEnd, ResumesTheSameEntryAtTheSamePercentAfterRestart) {
 // While a track plays the elapsed time ticks, the waveform panel moves and a
 // title longer than its line scrolls.
 TEST_F(EndToEnd, PlayingTrackMovesTheDisplay) {
-    const QString track = folder.MakeTone("A rather long artist name - and an even longer song title than fits.mp3", 20);
+    const QString track =
+        folder.MakeTone("A rather long artist name - and an even longer song title than fits.mp3", 20);
     ASSERT_FALSE(track.isEmpty());
     const SkinLayout skin(folder.Prog() + "skins/defskin/");
-    const QRect elapsed = skin.Rect("Curent_Time"), wave = skin.Rect("VIS_BOX"), title = skin.Rect("Info_Box");
+    const QRect elapsed = skin.Rect("Curent_Time"), wave = skin.Rect("VIS_BOX"),
+                title = skin.Rect("Info_Box");
     ASSERT_FALSE(elapsed.isEmpty() || wave.isEmpty() || title.isEmpty());
     Player player(folder);
     ASSERT_TRUE(player.Start({track}));
@@ -407,7 +423,8 @@ TEST_P(EndToEndSkin, WindowShowsTheSkinsMainPicture) {
             if (under) continue;
             ++compared;
             const QColor a(shot.pixel(x, y)), b(face.pixel(x, y));
-            same += std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+            same += std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+                    std::abs(a.blue() - b.blue()) <= 8;
         }
     EXPECT_GT(colours.size(), 50) << "the window looks blank";
     ASSERT_GT(compared, 1000);
@@ -416,8 +433,7 @@ TEST_P(EndToEndSkin, WindowShowsTheSkinsMainPicture) {
     EXPECT_EQ(folder.Setting("Skindat"), skinFolder.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, EndToEndSkin,
-                         ::testing::Values("defskin", "pearl"),
+INSTANTIATE_TEST_SUITE_P(Skins, EndToEndSkin, ::testing::Values("defskin", "pearl"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A second start with a path while the first plays hands the path over and
@@ -463,7 +479,7 @@ struct BadPathCase {
     const char* name;
     bool exists;
     QByteArray content;
-    int entries;         // entries the playlist gets
+    int entries;  // entries the playlist gets
     bool notFoundMessage;
 };
 
@@ -549,27 +565,35 @@ TEST_P(EndToEndDialog, OpensAndClosesFromTheKeyboard) {
     Player player(folder);
     ASSERT_TRUE(player.Start({tagged}));
     const QString pattern = QString("^%1$").arg(QString::fromUtf8(c.caption));
-    auto dialogs = [&] { return RunTool("xdotool", {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts); };
+    auto dialogs = [&] {
+        return RunTool("xdotool", {"search", "--onlyvisible", "--name", pattern})
+            .split('\n', Qt::SkipEmptyParts);
+    };
     ASSERT_TRUE(dialogs().isEmpty());
 
-    const QPoint click = (*c.component ? SkinLayout(folder.Prog() + "skins/defskin/").Rect(c.component).topLeft() : QPoint()) + c.at;
+    const QPoint click =
+        (*c.component ? SkinLayout(folder.Prog() + "skins/defskin/").Rect(c.component).topLeft() : QPoint()) +
+        c.at;
     player.Click(click.x(), click.y(), c.button);
     player.Keys(QString::fromUtf8(c.keysToOpen).split(' ', Qt::SkipEmptyParts));
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return dialogs().size() == 1; }, 3000)) << "no window " << c.caption;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return dialogs().size() == 1; }, 3000))
+        << "no window " << c.caption;
     const QString size = RunTool("xdotool", {"getwindowgeometry", dialogs().first()});
     EXPECT_FALSE(size.contains("Geometry: 0x")) << size.toStdString();
 
     player.Keys({QString::fromUtf8(c.closeKey)});
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return dialogs().isEmpty(); }, 3000)) << c.closeKey << " leaves it open";
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return dialogs().isEmpty(); }, 3000))
+        << c.closeKey << " leaves it open";
     EXPECT_EQ(Player::FindWindow(), player.Window());
     ASSERT_TRUE(player.Terminate());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, EndToEndDialog,
-    ::testing::Values(
-        DialogCase{"TagWindowFromTheBoxMenu", "PLAY_LIST", QPoint(40, 6), 3, "Down Return", "Mp3 Тег", "Escape"},
-        DialogCase{"AboutFromItsButton", "BUTTON_ABOUT", QPoint(8, 8), 1, "", "О программе", "Return"},
-        // A point of the face between the display and the seek bar.
-        DialogCase{"AboutFromTheWindowMenu", "", QPoint(200, 110), 3, "Down Return", "О программе", "Escape"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, EndToEndDialog,
+                         ::testing::Values(DialogCase{"TagWindowFromTheBoxMenu", "PLAY_LIST", QPoint(40, 6),
+                                                      3, "Down Return", "Mp3 Тег", "Escape"},
+                                           DialogCase{"AboutFromItsButton", "BUTTON_ABOUT", QPoint(8, 8), 1,
+                                                      "", "О программе", "Return"},
+                                           // A point of the face between the display and the seek bar.
+                                           DialogCase{"AboutFromTheWindowMenu", "", QPoint(200, 110), 3,
+                                                      "Down Return", "О программе", "Escape"}),
+                         [](const auto& info) { return std::string(info.param.name); });

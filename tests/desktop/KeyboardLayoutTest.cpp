@@ -2,15 +2,14 @@
 // server's keymap is set with setxkbmap to ru,us with the Russian group
 // active, and xdotool presses the keys that carry M, Q, R and S on a US
 // keyboard (they type ь, й, к and ы there).
-#include <gtest/gtest.h>
-
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <gtest/gtest.h>
 
 #include "PlayerWindowFixture.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
 
 namespace {
 
@@ -51,7 +50,8 @@ protected:
     void SetUp() override {
         PlayerWindow::SetUp();
         if (IsSkipped()) return;
-        ASSERT_FALSE(QStandardPaths::findExecutable("setxkbmap").isEmpty()) << "setxkbmap (x11-xkb-utils) sets the layout";
+        ASSERT_FALSE(QStandardPaths::findExecutable("setxkbmap").isEmpty())
+            << "setxkbmap (x11-xkb-utils) sets the layout";
         ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool presses the keys";
     }
     void TearDown() override {
@@ -101,7 +101,8 @@ TEST_F(KeyboardLayout, MQRSWorkWithTheRussianGroupActive) {
         ASSERT_FALSE(log.keys.empty()) << "no key reached the player";
         EXPECT_EQ(log.keys.back().second, s.keyCode);
         if (QString(s.keys).startsWith("Cyrillic_")) {
-            EXPECT_GE(log.keys.back().first, 0x400) << "the Russian group is not active: key " << log.keys.back().first;
+            EXPECT_GE(log.keys.back().first, 0x400)
+                << "the Russian group is not active: key " << log.keys.back().first;
         }
     }
     qApp->removeEventFilter(&log);

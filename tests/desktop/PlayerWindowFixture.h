@@ -1,16 +1,15 @@
 #pragma once
 // A main window of this process on the X server, started from a playlist
 // and settings written beforehand, with every message box answered OK.
-#include <gtest/gtest.h>
-
 #include <QGuiApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "AppTestSupport.h"
 #include "TestSupport.h"
-#include "window/TForm1.h"
 #include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace WindowTest {
 
@@ -37,7 +36,8 @@ protected:
         QByteArray list;
         for (int i = 0; i < entries; ++i) list += (TestSupport::Fixtures() + track + "\r\n").toUtf8();
         ASSERT_TRUE(AppTest::WriteAll(prog.Path() + "CurPlayList.M3U", list));
-        ASSERT_TRUE(AppTest::WriteAll(prog.Path() + "Config.ini", ("[player]\r\nnoregext=1\r\n" + settings).toUtf8()));
+        ASSERT_TRUE(AppTest::WriteAll(prog.Path() + "Config.ini",
+                                      ("[player]\r\nnoregext=1\r\n" + settings).toUtf8()));
         form = std::make_unique<TForm1>(QStringList{}, prog.Path());
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -1,14 +1,13 @@
 // The playlist box in a real window: the current entry's line is in view
 // whenever the player makes an entry current, and a held press never
 // scrolls the box under the pointer.
-#include <gtest/gtest.h>
-
 #include <QScrollBar>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include "PlayerWindowFixture.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
 
 namespace {
 
@@ -45,7 +44,8 @@ TEST_F(PlaylistBoxWindow, TheCurrentLineComesIntoViewAfterResumeSkipAndEndOfTrac
     ASSERT_NO_FATAL_FAILURE(StartResuming(50));
     TPlayListBox* box = form->PLAY_LIST;
     ASSERT_EQ(box->count(), 60);
-    ASSERT_LT(box->viewport()->height(), 60 * TPlayListBox::kItemHeight) << "the box must not show every line";
+    ASSERT_LT(box->viewport()->height(), 60 * TPlayListBox::kItemHeight)
+        << "the box must not show every line";
     TestSupport::Pump(100);
     ASSERT_EQ(CurrentIndex, 50);
     ASSERT_FALSE(form->StoppedFlag) << "the saved entry resumes";

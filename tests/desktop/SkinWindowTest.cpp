@@ -1,19 +1,18 @@
 // The skinned window on a real X server: its outline must cover exactly the
 // mask's inside pixels, and what shows inside must be the skin's face.
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include "SkinBuilder.h"
 #include "TestSupport.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
 #include "skin/SkinButton.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace {
 
@@ -100,7 +99,8 @@ TEST_F(SkinWindow, OutlineCoversExactlyTheMaskInside) {
             const bool inside = mask.pixelColor(x, y) != SkinTest::kCut;
             const bool showsBackdrop = shot.pixelColor(x, y) == kBackdrop;
             if (inside == showsBackdrop && wrong++ < 10)
-                ADD_FAILURE() << "pixel " << x << "," << y << (inside ? " inside shows the desktop" : " outside shows the window");
+                ADD_FAILURE() << "pixel " << x << "," << y
+                              << (inside ? " inside shows the desktop" : " outside shows the window");
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -200,8 +200,8 @@ TEST_F(SkinWindow, CollapsingResizesTheRealWindow) {
         TestSupport::Pump(300);
         const XWindowState collapsed = QueryXWindow(id);
         if (c.collapsed.isEmpty()) {
-            EXPECT_FALSE(collapsed.viewable) << "a window of 0 by 0 still shows " << collapsed.size.width() << "x"
-                                             << collapsed.size.height();
+            EXPECT_FALSE(collapsed.viewable) << "a window of 0 by 0 still shows " << collapsed.size.width()
+                                             << "x" << collapsed.size.height();
         } else {
             EXPECT_TRUE(collapsed.viewable);
             EXPECT_EQ(collapsed.size, c.collapsed);

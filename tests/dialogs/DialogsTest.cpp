@@ -1,7 +1,5 @@
 // The tag window opened from the playlist menu and the about box opened from
 // its button and the window menu.
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
@@ -11,16 +9,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <gtest/gtest.h>
 #include <map>
 
 #include "TestSupport.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/SkinButton.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ protected:
 
     QStringList Fields() const {
         const TForm10* d = form->Form10;
-        return {d->Edit6->text(), d->Edit1->text(), d->Edit2->text(), d->Edit3->text(),
+        return {d->Edit6->text(), d->Edit1->text(), d->Edit2->text(),       d->Edit3->text(),
                 d->Edit4->text(), d->Edit5->text(), d->Memo1->toPlainText()};
     }
 
@@ -113,8 +112,8 @@ TEST_F(MainWithDialogs, ASecondRequestShowsOnlyTheSecondEntry) {
     form->PLAY_LIST->setCurrentRow(1);
     form->N18Click();  // still open: filled again in place
     EXPECT_TRUE(form->Form10->isVisible());
-    EXPECT_EQ(Fields(),
-              (QStringList{"/music/b.mp3", "Second", "Artist B", "Album B", "2011", "Jazz", "second comment"}));
+    EXPECT_EQ(Fields(), (QStringList{"/music/b.mp3", "Second", "Artist B", "Album B", "2011", "Jazz",
+                                     "second comment"}));
     EXPECT_EQ(form->Form10->Memo1->document()->blockCount(), 1) << "one comment, not two";
 }
 
@@ -164,7 +163,8 @@ TEST_F(MainWithDialogs, TheTagsOfARealFileComeFromTheEngine) {
     form->PLAY_LIST->setCurrentRow(0);
     form->N18Click();
     const QStringList first = Fields();
-    EXPECT_EQ(first, (QStringList{tagged, "Заголовок", "Исполнитель", "Tagged Album", "2004", "Ambient", "Комментарий"}));
+    EXPECT_EQ(first, (QStringList{tagged, "Заголовок", "Исполнитель", "Tagged Album", "2004", "Ambient",
+                                  "Комментарий"}));
     QTest::mouseClick(form->Form10->Button3, Qt::LeftButton);
     form->PLAY_LIST->setCurrentRow(1);
     form->N18Click();

@@ -1,12 +1,11 @@
 // The scrolling title line: standing and scrolling, the same text again,
 // wrapping, pushing with the mouse, the pause after a release, the mouse
 // events passed on, growth for a taller font and the painted background.
-#include <gtest/gtest.h>
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "display/ImgRunString.h"
@@ -278,16 +277,17 @@ TEST_F(Title, PaintsThePieceOfThePictureUnderIt) {
     title->setPalette(pal);
     EXPECT_EQ(QColor(title->grab().toImage().pixel(3, 3)), silver) << "no picture: the colour";
 
-    const struct {
-        QRect bounds;
-    } cases[] = {{QRect(10, 5, 200, 13)}, {QRect(30, 20, 350, 30)}};
+    const struct { QRect bounds; } cases[] = {{QRect(10, 5, 200, 13)}, {QRect(30, 20, 350, 30)}};
     for (const auto& c : cases) {
         title->setGeometry(c.bounds);
         title->SetMain(skin);
         EXPECT_EQ(title->SourceRect(), c.bounds);
         const QImage shown = title->grab().toImage();
-        const QPoint probes[] = {{0, 0}, {c.bounds.width() - 1, 0}, {0, c.bounds.height() - 1},
-                                 {c.bounds.width() - 1, c.bounds.height() - 1}, {c.bounds.width() / 2, 7}};
+        const QPoint probes[] = {{0, 0},
+                                 {c.bounds.width() - 1, 0},
+                                 {0, c.bounds.height() - 1},
+                                 {c.bounds.width() - 1, c.bounds.height() - 1},
+                                 {c.bounds.width() / 2, 7}};
         for (const QPoint& p : probes)
             EXPECT_EQ(QColor(shown.pixel(p)), QColor(skin.pixel(c.bounds.topLeft() + p)))
                 << "bounds " << c.bounds.x() << "," << c.bounds.y() << " at " << p.x() << "," << p.y();

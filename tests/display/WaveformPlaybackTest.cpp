@@ -1,17 +1,16 @@
 // DrawVisual on a stream that really plays: the samples come from the audio
 // library as 16-bit stereo frames, and a paused stream leaves the panel alone.
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "engine/PlayerCore.h"
 #include "audiolib/bass.h"
 #include "display/FastDIB.h"
 #include "display/VisBox.h"
 #include "display/Waveform.h"
+#include "engine/PlayerCore.h"
 
 namespace {
 

@@ -1,19 +1,18 @@
 // The waveform frame: darkening table, in-place blur, plotted dots, the copy
 // onto the panel, and the rule that nothing moves while no stream plays.
-#include <gtest/gtest.h>
-
 #include <QImage>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
-#include "engine/PlayerCore.h"
 #include "display/FastDIB.h"
 #include "display/FastFX.h"
 #include "display/VisBox.h"
 #include "display/Waveform.h"
+#include "engine/PlayerCore.h"
 
 namespace {
 
@@ -59,9 +58,7 @@ protected:
 TEST(FadeTable, DarkensByTwentyOverTwoHundredFiftySix) {
     std::uint8_t table[256];
     FastFX::BuildFadeTable(table, Waveform::kFadeAmount);
-    const struct {
-        int in, out;
-    } cases[] = {{255, 236}, {128, 118}, {13, 12}, {100, 93}, {1, 1}};
+    const struct { int in, out; } cases[] = {{255, 236}, {128, 118}, {13, 12}, {100, 93}, {1, 1}};
     for (const auto& c : cases) EXPECT_EQ(table[c.in], c.out) << "entry " << c.in;
     for (int j = 0; j <= 12; ++j) EXPECT_EQ(table[j], j) << "small values stay";
 }
@@ -74,7 +71,8 @@ TEST_F(WaveformPanel, InitVisualBuildsTheTableAndABlackSurface) {
     EXPECT_EQ(S().BWidth(), 28);
     // Rows follow each other directly, top row first.
     for (int y = 1; y < 5; ++y)
-        EXPECT_EQ(reinterpret_cast<const char*>(S().Row(y)) - reinterpret_cast<const char*>(S().Row(y - 1)), 28);
+        EXPECT_EQ(reinterpret_cast<const char*>(S().Row(y)) - reinterpret_cast<const char*>(S().Row(y - 1)),
+                  28);
     for (std::uint8_t b : Bytes(S())) ASSERT_EQ(b, 0);
     EXPECT_EQ(PlayerCore::VisualFadeTable()[255], 236);
     EXPECT_EQ(PlayerCore::VisualFadeTable()[128], 118);
@@ -112,13 +110,16 @@ namespace {
 // The blur as its definition reads, byte by byte and pixel by pixel in place:
 // the oracle for the word-wise and four-at-once forms.
 void ReferenceBlur(std::vector<std::uint8_t>& px, int w, int h, int r) {
-    auto at = [&](int y, int x, int byte) -> std::uint8_t& { return px[std::size_t((y * w + x) * 4 + byte)]; };
+    auto at = [&](int y, int x, int byte) -> std::uint8_t& {
+        return px[std::size_t((y * w + x) * 4 + byte)];
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int ya = std::max(y - r, 0), yb = std::min(y + r, h - 1);
             const int xl = std::max(x - r, 0), xr = std::min(x + r, w - 1);
             for (int byte = 0; byte < 3; ++byte)
-                at(y, x, byte) = std::uint8_t((at(ya, xl, byte) + at(ya, xr, byte) + at(yb, xl, byte) + at(yb, xr, byte)) >> 2);
+                at(y, x, byte) = std::uint8_t(
+                    (at(ya, xl, byte) + at(ya, xr, byte) + at(yb, xl, byte) + at(yb, xr, byte)) >> 2);
         }
 }
 
@@ -132,7 +133,8 @@ TEST(FastFXBlur, MatchesTheDefinitionOnLargerSurfacesAndRadii) {
     std::mt19937 random(7);
     const struct {
         int w, h, r;
-    } cases[] = {{37, 9, 1}, {92, 30, 1}, {5, 1, 1}, {1, 6, 1}, {2, 2, 1}, {64, 11, 2}, {13, 7, 3}, {8, 8, 0}};
+    } cases[] = {{37, 9, 1}, {92, 30, 1}, {5, 1, 1},  {1, 6, 1},
+                 {2, 2, 1},  {64, 11, 2}, {13, 7, 3}, {8, 8, 0}};
     for (const auto& c : cases) {
         std::vector<std::uint8_t> px(std::size_t(c.w * c.h * 4));
         for (auto& b : px) b = std::uint8_t(random());
@@ -170,7 +172,8 @@ TEST_F(WaveformPanel, SilenceIsWhiteOnTheMiddleRowAndFadesWithTheBlur) {
     // All three dots on row h div 2 = 1, in every column but the last.
     const int first[3][3] = {{0, 0, 0}, {255, 255, 0}, {0, 0, 0}};
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(At(S(), y, x), (Bgr{first[y][x], first[y][x], first[y][x]})) << y << "," << x;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(At(S(), y, x), (Bgr{first[y][x], first[y][x], first[y][x]})) << y << "," << x;
 
     Frame(Silence());
     // 255 darkens to 236; the blur then walks in place: (0,0) = (236+236)>>2 = 118,
@@ -206,12 +209,8 @@ TEST(WaveformRows, EverySampleStaysInsideThePanel) {
         Waveform::DotRows want;
     } cases[] = {
         {30, 32767, 32767, {29, 29, 22}},  // the mix spans half the height
-        {30, -32768, -32768, {0, 0, 8}},
-        {30, 0, 0, {15, 15, 15}},
-        {31, 32767, -32768, {30, 0, 15}},
-        {31, -32768, 32767, {0, 30, 15}},
-        {1, 32767, -32768, {0, 0, 0}},
-        {2, 32767, -32768, {1, 0, 1}},
+        {30, -32768, -32768, {0, 0, 8}},  {30, 0, 0, {15, 15, 15}},      {31, 32767, -32768, {30, 0, 15}},
+        {31, -32768, 32767, {0, 30, 15}}, {1, 32767, -32768, {0, 0, 0}}, {2, 32767, -32768, {1, 0, 1}},
         {100, 16384, 0, {75, 50, 56}},
     };
     for (const auto& c : cases) {
@@ -223,8 +222,8 @@ TEST(WaveformRows, EverySampleStaysInsideThePanel) {
     for (int h : {1, 2, 3, 29, 30, 31, 100, 257}) {
         for (int s = -32768; s <= 32767; s += 7) {
             const Waveform::DotRows rows = Waveform::RowsFor(std::int16_t(s), std::int16_t(-1 - s), h);
-            ASSERT_TRUE(rows.blue >= 0 && rows.blue < h && rows.green >= 0 && rows.green < h && rows.red >= 0 &&
-                        rows.red < h)
+            ASSERT_TRUE(rows.blue >= 0 && rows.blue < h && rows.green >= 0 && rows.green < h &&
+                        rows.red >= 0 && rows.red < h)
                 << "h " << h << " sample " << s;
         }
     }
@@ -249,7 +248,8 @@ TEST_F(WaveformPanel, PanelsWiderThanTheFramesRepeatThemNarrowerOnesSkip) {
         Init(c.w, 100);
         Frame(f);
         for (int col = 0; col < c.w; ++col) {
-            const bool high = std::find(c.highColumns.begin(), c.highColumns.end(), col) != c.highColumns.end();
+            const bool high =
+                std::find(c.highColumns.begin(), c.highColumns.end(), col) != c.highColumns.end();
             const bool last = col == c.w - 1;
             EXPECT_EQ(S().Row(99)[col].b, high ? 255 : 0) << "w " << c.w << " col " << col;
             EXPECT_EQ(S().Row(0)[col].b, high || last ? 0 : 255) << "w " << c.w << " col " << col;
@@ -306,7 +306,8 @@ TEST(WaveformEmpty, SurfacesWithoutColumnsOrRowsAreLeftAlone) {
     std::uint8_t table[256];
     FastFX::BuildFadeTable(table, Waveform::kFadeAmount);
     Waveform::RenderFrame(oneColumn, table, f.data());
-    for (int y = 0; y < 4; ++y) EXPECT_EQ(At(oneColumn, y, 0), (Bgr{0, 0, 0})) << "a 1-pixel panel gets no dot";
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(At(oneColumn, y, 0), (Bgr{0, 0, 0})) << "a 1-pixel panel gets no dot";
 
     TFastDIB odd;
     odd.SetSize(5, 5, 24);  // only 32 bits per pixel is supported

@@ -1,8 +1,8 @@
 // Real-time playback through the engine on the dummy output driver.
-#include "AudioTestSupport.h"
-
 #include <QElapsedTimer>
 #include <QThread>
+
+#include "AudioTestSupport.h"
 
 using namespace PlayerCore;
 using AudioTest::EngineTest;

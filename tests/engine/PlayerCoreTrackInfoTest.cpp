@@ -1,6 +1,5 @@
 // Tags and figures of a track, read without disturbing the playing stream.
 #include "AudioTestSupport.h"
-
 #include "audiolib/BassTags.h"
 
 using namespace PlayerCore;
@@ -50,7 +49,8 @@ TEST_F(PlayerCoreTrackInfo, ReadingAnotherFileLeavesThePlayingStreamAlone) {
     ASSERT_NE(playing, 0u);
     SetVolume(0);
     PlayStream();
-    ASSERT_TRUE(AudioTest::WaitFor([] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > 0; }, 1000));
+    ASSERT_TRUE(
+        AudioTest::WaitFor([] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > 0; }, 1000));
     TaudioInfo info;
     ReadTrackInfo(Fixture("id3v2_all.mp3"), info);
     EXPECT_EQ(info.Title, "Заголовок");
@@ -59,7 +59,8 @@ TEST_F(PlayerCoreTrackInfo, ReadingAnotherFileLeavesThePlayingStreamAlone) {
     EXPECT_EQ(StreamInfo.freq, 8000u);  // the open stream's record is untouched
     EXPECT_EQ(BASS_ChannelIsActive(playing), BASS_ACTIVE_PLAYING);
     const QWORD before = BASS_ChannelGetPosition(playing, BASS_POS_BYTE);
-    EXPECT_TRUE(AudioTest::WaitFor([&] { return BASS_ChannelGetPosition(playing, BASS_POS_BYTE) > before; }, 1000));
+    EXPECT_TRUE(
+        AudioTest::WaitFor([&] { return BASS_ChannelGetPosition(playing, BASS_POS_BYTE) > before; }, 1000));
 }
 
 TEST_F(PlayerCoreTrackInfo, UnplayableLocationsGiveAnEmptyRecord) {
@@ -97,8 +98,7 @@ TEST(BassTagText, CodePage1251AndUtf8) {
     std::string bytes;
     for (int b = 0xC0; b <= 0xFF; ++b) bytes += static_cast<char>(b);
     bytes += "\xA8\xB8\xB9";
-    EXPECT_EQ(Cp1251ToUtf8(bytes),
-              "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё№");
+    EXPECT_EQ(Cp1251ToUtf8(bytes), "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё№");
     EXPECT_EQ(Cp1251ToUtf8("plain"), "plain");
     EXPECT_TRUE(IsWellFormedUtf8("Привет"));
     EXPECT_FALSE(IsWellFormedUtf8("\xCF\xF0\xE8"));  // "При" in 1251

@@ -1,9 +1,9 @@
 // Adding paths, folder scans, the folder dialog and the file dialog.
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QDir>
 #include <QMetaObject>
 #include <QSet>
 #include <QThread>
@@ -13,11 +13,11 @@
 
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
-#include "window/TForm1.h"
 #include "base/Location.h"
 #include "playlistbox/PlayListBox.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -51,8 +51,10 @@ protected:
         QStringList out;
         for (const QString& n : ReaddirOrder(folder)) {
             const QString path = folder + n;
-            if (n.toLower().endsWith(".mp3")) out << path;
-            else if (enter.contains(path)) out << Expected(path + "/", enter);
+            if (n.toLower().endsWith(".mp3"))
+                out << path;
+            else if (enter.contains(path))
+                out << Expected(path + "/", enter);
         }
         return out;
     }
@@ -72,10 +74,13 @@ TEST_F(AddingTest, ScanTakesMp3FilesOfAnyLetterCaseWithTheirNames) {
 }
 
 TEST_F(AddingTest, ScanGoesDepthFirstInReaddirOrder) {
-    for (const char* f : {"x.mp3", "z.mp3", "sub/y.mp3", "sub/deeper/w.mp3", "sub/v.mp3", "other/u.mp3", "empty/"}) {
+    for (const char* f :
+         {"x.mp3", "z.mp3", "sub/y.mp3", "sub/deeper/w.mp3", "sub/v.mp3", "other/u.mp3", "empty/"}) {
         const QString rel = f;
-        if (rel.endsWith('/')) MakeDir(rel);
-        else MakeDir(QFileInfo(rel).path()), Touch(rel);
+        if (rel.endsWith('/'))
+            MakeDir(rel);
+        else
+            MakeDir(QFileInfo(rel).path()), Touch(rel);
     }
     const QSet<QString> enter = {Root() + "sub", Root() + "sub/deeper", Root() + "other", Root() + "empty"};
     ScanFolder(Root());
@@ -175,8 +180,10 @@ TEST_F(AddingTest, NamesThatAreNotUtf8KeepTheirBytesAndShowTheirCp1251Reading) {
     for (int viaAddPath = 0; viaAddPath < 2; ++viaAddPath) {
         SCOPED_TRACE(viaAddPath ? "AddPath" : "ScanFolder");
         ClearEntries();
-        if (viaAddPath) AddPath(Location::FromBytes(folder));
-        else ScanFolder(Location::FromBytes(root));
+        if (viaAddPath)
+            AddPath(Location::FromBytes(folder));
+        else
+            ScanFolder(Location::FromBytes(root));
         ASSERT_EQ(PlaylistLocations.size(), 3);
         QSet<QByteArray> paths;
         QSet<QString> titles;
@@ -185,8 +192,10 @@ TEST_F(AddingTest, NamesThatAreNotUtf8KeepTheirBytesAndShowTheirCp1251Reading) {
             titles << PlaylistTitles[i];
             EXPECT_TRUE(Location::IsRegularFile(PlaylistLocations[i])) << PlaylistTitles[i].toStdString();
         }
-        EXPECT_EQ(paths, QSet<QByteArray>({folder + '/' + names[0], folder + '/' + names[1], folder + "/plain.mp3"}));
-        EXPECT_EQ(titles, QSet<QString>({QStringLiteral("Песня.mp3"), QStringLiteral("cafй.MP3"), "plain.mp3"}));
+        EXPECT_EQ(paths, QSet<QByteArray>(
+                             {folder + '/' + names[0], folder + '/' + names[1], folder + "/plain.mp3"}));
+        EXPECT_EQ(titles,
+                  QSet<QString>({QStringLiteral("Песня.mp3"), QStringLiteral("cafй.MP3"), "plain.mp3"}));
     }
 }
 

@@ -94,7 +94,8 @@ TEST_F(BoxRemove, ShuffleKeepsTheCurrentEntryInPlaceAndRebuildsTheBox) {
     EXPECT_EQ(PlaylistLocations[4], PathOf('E'));
     EXPECT_EQ(CurrentIndex, 4);
     const QString after = Letters();
-    EXPECT_EQ(QSet<QChar>(after.begin(), after.end()), QSet<QChar>({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}));
+    EXPECT_EQ(QSet<QChar>(after.begin(), after.end()),
+              QSet<QChar>({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}));
     EXPECT_EQ(BoxLetters(), after);
     EXPECT_EQ(box->SelectedLine(), 4);
 }

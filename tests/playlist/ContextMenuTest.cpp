@@ -30,7 +30,9 @@ public:
     // A point of the bare face inside the outline whose neighbour at
     // `offset` is bare face too.
     QPoint FacePoint(QPoint offset = QPoint()) const {
-        const auto bare = [&](QPoint p) { return !form->childAt(p) && (form->mask().isEmpty() || form->mask().contains(p)); };
+        const auto bare = [&](QPoint p) {
+            return !form->childAt(p) && (form->mask().isEmpty() || form->mask().contains(p));
+        };
         for (int y = 20; y < 200; y += 2)
             for (int x = 150; x < 300; x += 2)
                 if (bare(QPoint(x, y)) && bare(QPoint(x, y) + offset)) return QPoint(x, y);
@@ -82,7 +84,7 @@ TEST_F(ContextMenu, ARightDragPicksNoItemAndTheMenuOpensAtTheRelease) {
     struct Case {
         const char* name;
         bool inBox;
-        int line;       // pressed line (in the box)
+        int line;  // pressed line (in the box)
         QAction* TForm1::*item;
     } cases[] = {
         {"face_onto_close", false, 0, &TForm1::N10},
@@ -95,12 +97,14 @@ TEST_F(ContextMenu, ARightDragPicksNoItemAndTheMenuOpensAtTheRelease) {
         SCOPED_TRACE(c.name);
         SetEntries("ABCDEFGHIJ", 2, 2);
         QMenu* menu = c.inBox ? form->PopupMenu4 : form->PopupMenu3;
-        const QPoint from = c.inBox ? InWindow(QPoint(12, box->visualItemRect(box->item(c.line)).center().y()))
-                                    : FacePoint(ItemSpot(menu, form.get()->*c.item, QPoint()));
+        const QPoint from = c.inBox
+                                ? InWindow(QPoint(12, box->visualItemRect(box->item(c.line)).center().y()))
+                                : FacePoint(ItemSpot(menu, form.get()->*c.item, QPoint()));
         const QPoint to = ItemSpot(menu, form.get()->*c.item, from);
         // Where the release lands: on the face, or on a line of the box.
         const int hover = c.inBox ? box->ItemAtPos(box->viewport()->mapFrom(form.get(), to)) : -1;
-        ASSERT_EQ(form->childAt(to) == nullptr || form->childAt(to) == form.get(), !c.inBox) << "release on the face";
+        ASSERT_EQ(form->childAt(to) == nullptr || form->childAt(to) == form.get(), !c.inBox)
+            << "release on the face";
         if (c.inBox) {
             ASSERT_GT(hover, c.line) << "release on a lower line of the box";
         }
@@ -139,14 +143,14 @@ TEST_F(ContextMenu, ARightClickOpensTheMenuOfThePressedControl) {
         const char* name;
         std::function<QWidget*()> control;  // nullptr: the face
         std::function<void()> before;
-        QMenu* TForm1::*menu;               // nullptr: none
+        QMenu* TForm1::*menu;  // nullptr: none
     } cases[] = {
         {"face", [] { return nullptr; }, [] {}, &TForm1::PopupMenu3},
         {"button", [&] { return form->BUTTON_STOP; }, [] {}, &TForm1::PopupMenu3},
         {"label", [&] { return form->Total_Time; }, [] {}, &TForm1::PopupMenu3},
         {"box", [&] { return box; }, [] {}, &TForm1::PopupMenu4},
-        {"enabled_volume_bar", [&] { return form->PROGRESS_VOLUME; }, [&] { form->PROGRESS_VOLUME->setEnabled(true); },
-         nullptr},
+        {"enabled_volume_bar", [&] { return form->PROGRESS_VOLUME; },
+         [&] { form->PROGRESS_VOLUME->setEnabled(true); }, nullptr},
         {"disabled_volume_bar", [&] { return form->PROGRESS_VOLUME; },
          [&] { form->PROGRESS_VOLUME->setEnabled(false); }, &TForm1::PopupMenu3},
     };
@@ -154,9 +158,12 @@ TEST_F(ContextMenu, ARightClickOpensTheMenuOfThePressedControl) {
         SCOPED_TRACE(c.name);
         c.before();
         QWidget* control = c.control();
-        const QPoint at = !control ? FacePoint() : control == box ? InWindow(LinePoint(1)) : control->geometry().center();
+        const QPoint at = !control         ? FacePoint()
+                          : control == box ? InWindow(LinePoint(1))
+                                           : control->geometry().center();
         QWidget* hit = form->childAt(at);
-        ASSERT_TRUE(control ? hit == control || control->isAncestorOf(hit) : hit == nullptr) << "the press lands there";
+        ASSERT_TRUE(control ? hit == control || control->isAncestorOf(hit) : hit == nullptr)
+            << "the press lands there";
         QTest::mousePress(Window(), Qt::RightButton, {}, at);
         TestSupport::Pump(20);
         EXPECT_FALSE(form->PopupMenu3->isVisible() || form->PopupMenu4->isVisible()) << "open on the press";

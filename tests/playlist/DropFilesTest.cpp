@@ -4,8 +4,8 @@
 
 #include "BoxFixture.h"
 #include "TestSupport.h"
-#include "playlistbox/DropTarget.h"
 #include "base/Location.h"
+#include "playlistbox/DropTarget.h"
 
 using namespace PlayListFunctions;
 

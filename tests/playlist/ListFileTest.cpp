@@ -50,8 +50,8 @@ TEST_F(PlaylistModelTest, ListReadersRefuseWhatIsNoRegularFileAtOnce) {
     for (const Reader& reader : kReaders) {
         for (const auto& k : kinds) {
             SCOPED_TRACE(std::string(reader.name) + ", " + HostileFiles::Name(k.kind));
-            const QString path =
-                dir.filePath(QStringLiteral("x%1%2%3").arg(&reader - kReaders).arg(int(k.kind)).arg(reader.extension));
+            const QString path = dir.filePath(
+                QStringLiteral("x%1%2%3").arg(&reader - kReaders).arg(int(k.kind)).arg(reader.extension));
             if (!HostileFiles::Make(path, k.kind, kListFileLimit + 1)) continue;
             Fill({{"/old.mp3", "old"}});
             QString message;
@@ -76,7 +76,8 @@ TEST_F(PlaylistModelTest, ListReadersTakeAFileUpToTheLimitAndTellAbsentFromUnrea
     QDir(dir.path()).mkdir("folder.get");
     for (const Reader& reader : kReaders) {
         SCOPED_TRACE(reader.name);
-        for (const auto& [name, error] : {std::pair{QStringLiteral("missing"), ENOENT}, {QStringLiteral("folder"), EISDIR}}) {
+        for (const auto& [name, error] :
+             {std::pair{QStringLiteral("missing"), ENOENT}, {QStringLiteral("folder"), EISDIR}}) {
             const QString path = dir.filePath(name + reader.extension);
             Fill({{"/old.mp3", "old"}});
             QString message;
@@ -88,9 +89,11 @@ TEST_F(PlaylistModelTest, ListReadersTakeAFileUpToTheLimitAndTellAbsentFromUnrea
             if (reader.quietWhenAbsent) {
                 EXPECT_EQ(message.toStdString(), "") << name.toStdString();
             } else {
-                EXPECT_EQ(message.toStdString(), ReadError(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+                EXPECT_EQ(message.toStdString(),
+                          ReadError(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
             }
-            EXPECT_EQ(PlaylistLocations, reader.clears ? QStringList() : QStringList({"/old.mp3"})) << name.toStdString();
+            EXPECT_EQ(PlaylistLocations, reader.clears ? QStringList() : QStringList({"/old.mp3"}))
+                << name.toStdString();
             ClearEntries();
         }
     }

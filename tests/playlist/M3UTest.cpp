@@ -8,10 +8,10 @@
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
 #include "base/AppError.h"
-#include "window/TForm1.h"
 #include "base/Location.h"
 #include "playlistbox/PlayListBox.h"
 #include "skin/SkinLabel.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -67,24 +67,37 @@ TEST_F(PlaylistModelTest, ReaderTakesEveryKindOfLine) {
         QStringList titles;
     } cases[] = {
         {"written file", kTwoEntries, {"/music/a.mp3", "http://radio.example/b.mp3"}, {"Song A", "b.mp3"}},
-        {"no header, locations only", "a.mp3\r\nsub/b.mp3\r\n/abs/c.mp3",
-         {"/lists/a.mp3", "/lists/sub/b.mp3", "/abs/c.mp3"}, {"a.mp3", "b.mp3", "c.mp3"}},
+        {"no header, locations only",
+         "a.mp3\r\nsub/b.mp3\r\n/abs/c.mp3",
+         {"/lists/a.mp3", "/lists/sub/b.mp3", "/abs/c.mp3"},
+         {"a.mp3", "b.mp3", "c.mp3"}},
         {"EXTINF without a comma", "#EXTINF:0\r\n/a.mp3\r\n", {"/a.mp3"}, {""}},
         {"commas in the title", "#EXTINF:0,A, B,, C\r\n/a.mp3\r\n", {"/a.mp3"}, {"A, B,, C"}},
-        {"tag letter case and a length", "#extm3u\r\n#extinf:123,Title\r\n/a.mp3\r\n#ExtInf:-1,T2\r\n/b.mp3\r\n",
-         {"/a.mp3", "/b.mp3"}, {"Title", "T2"}},
+        {"tag letter case and a length",
+         "#extm3u\r\n#extinf:123,Title\r\n/a.mp3\r\n#ExtInf:-1,T2\r\n/b.mp3\r\n",
+         {"/a.mp3", "/b.mp3"},
+         {"Title", "T2"}},
         {"relative locations get the playlist's folder",
          "music/a.mp3\r\n../up.mp3\r\nC:\\Music\\w.mp3\r\nC:/x.mp3\r\n",
          {"/lists/music/a.mp3", "/lists/../up.mp3", "/lists/C:\\Music\\w.mp3", "/lists/C:/x.mp3"},
          {"a.mp3", "up.mp3", "C:\\Music\\w.mp3", "x.mp3"}},
-        {"a path beginning with / is absolute", "//server/share/a.mp3\r\n", {"//server/share/a.mp3"}, {"a.mp3"}},
-        {"http and https in any letter case stay", "HTTP://Host/Live\r\nhTtP://h/x.mp3\r\nhttps://h/y.mp3\r\nHTTPS://H/z\r\n",
-         {"HTTP://Host/Live", "hTtP://h/x.mp3", "https://h/y.mp3", "HTTPS://H/z"}, {"Live", "x.mp3", "y.mp3", "z"}},
-        {"a byte-order mark is no part of the first line", "\xEF\xBB\xBF#EXTM3U\r\n/a.mp3\r\n", {"/a.mp3"}, {"a.mp3"}},
+        {"a path beginning with / is absolute",
+         "//server/share/a.mp3\r\n",
+         {"//server/share/a.mp3"},
+         {"a.mp3"}},
+        {"http and https in any letter case stay",
+         "HTTP://Host/Live\r\nhTtP://h/x.mp3\r\nhttps://h/y.mp3\r\nHTTPS://H/z\r\n",
+         {"HTTP://Host/Live", "hTtP://h/x.mp3", "https://h/y.mp3", "HTTPS://H/z"},
+         {"Live", "x.mp3", "y.mp3", "z"}},
+        {"a byte-order mark is no part of the first line",
+         "\xEF\xBB\xBF#EXTM3U\r\n/a.mp3\r\n",
+         {"/a.mp3"},
+         {"a.mp3"}},
         {"a byte-order mark before a location", "\xEF\xBB\xBF/a.mp3", {"/a.mp3"}, {"a.mp3"}},
         {"lines that are not UTF-8 are cp1251",
          "#EXTINF:0,\xCF\xE5\xF1\xED\xFF\r\n\xEF\xE0\xEF\xEA\xE0\\\xF2\xF0\xE5\xEA.mp3\r\n",
-         {QStringLiteral("/lists/папка/трек.mp3")}, {QStringLiteral("Песня")}},
+         {QStringLiteral("/lists/папка/трек.mp3")},
+         {QStringLiteral("Песня")}},
         {"backslashes separate the folders of a relative entry without /",
          QStringLiteral("sub dir\\Песня.mp3\r\n..\\lib2\\a.mp3\r\nmixed/a\\b.mp3\r\n").toUtf8(),
          {QStringLiteral("/lists/sub dir/Песня.mp3"), "/lists/../lib2/a.mp3", "/lists/mixed/a\\b.mp3"},
@@ -94,20 +107,35 @@ TEST_F(PlaylistModelTest, ReaderTakesEveryKindOfLine) {
          "file://host/share/c.mp3\r\n",
          {"/home/u/a b.mp3", QStringLiteral("/x/а.mp3"), "/t.mp3", "file://host/share/c.mp3"},
          {"a b.mp3", QStringLiteral("а.mp3"), "T", "c.mp3"}},
-        {"empty and blank lines are skipped", "\r\n/a.mp3\r\n\r\n   \t\r\n\n\n/b.mp3\r\n", {"/a.mp3", "/b.mp3"},
+        {"empty and blank lines are skipped",
+         "\r\n/a.mp3\r\n\r\n   \t\r\n\n\n/b.mp3\r\n",
+         {"/a.mp3", "/b.mp3"},
          {"a.mp3", "b.mp3"}},
-        {"lines are trimmed", " \t/a.mp3 \x01\r\n  #EXTINF:0,  Spaced  \t\r\n\t/b.mp3", {"/a.mp3", "/b.mp3"},
+        {"lines are trimmed",
+         " \t/a.mp3 \x01\r\n  #EXTINF:0,  Spaced  \t\r\n\t/b.mp3",
+         {"/a.mp3", "/b.mp3"},
          {"a.mp3", "  Spaced"}},
-        {"comments are skipped, the title waits", "#EXTINF:0,T\r\n# a comment\r\n#EXTVLCOPT:x\r\n/a.mp3\r\n",
-         {"/a.mp3"}, {"T"}},
-        {"a dangling title is dropped", "#EXTINF:0,Lost\r\n#EXTINF:0,B\r\n/b.mp3\r\n#EXTINF:0,End\r\n",
-         {"/b.mp3"}, {"B"}},
-        {"CR, LF and CR LF end lines", "/a.mp3\r/b.mp3\n/c.mp3\r\n/d.mp3\n\r/e.mp3",
-         {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3", "/e.mp3"}, {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}},
+        {"comments are skipped, the title waits",
+         "#EXTINF:0,T\r\n# a comment\r\n#EXTVLCOPT:x\r\n/a.mp3\r\n",
+         {"/a.mp3"},
+         {"T"}},
+        {"a dangling title is dropped",
+         "#EXTINF:0,Lost\r\n#EXTINF:0,B\r\n/b.mp3\r\n#EXTINF:0,End\r\n",
+         {"/b.mp3"},
+         {"B"}},
+        {"CR, LF and CR LF end lines",
+         "/a.mp3\r/b.mp3\n/c.mp3\r\n/d.mp3\n\r/e.mp3",
+         {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3", "/e.mp3"},
+         {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}},
         {"0x1A ends the text", "/a.mp3\r\n/b\x1A.mp3\r\n/c.mp3\r\n", {"/a.mp3", "/b"}, {"a.mp3", "b"}},
-        {"the title comes from the line as written", "sub/dir/c.mp3\r\n", {"/lists/sub/dir/c.mp3"}, {"c.mp3"}},
-        {"UTF-8 text", QStringLiteral("#EXTINF:0,Песня\r\nпапка/трек.mp3\r\n").toUtf8(),
-         {QStringLiteral("/lists/папка/трек.mp3")}, {QStringLiteral("Песня")}},
+        {"the title comes from the line as written",
+         "sub/dir/c.mp3\r\n",
+         {"/lists/sub/dir/c.mp3"},
+         {"c.mp3"}},
+        {"UTF-8 text",
+         QStringLiteral("#EXTINF:0,Песня\r\nпапка/трек.mp3\r\n").toUtf8(),
+         {QStringLiteral("/lists/папка/трек.mp3")},
+         {QStringLiteral("Песня")}},
         {"only a header", "#EXTM3U\r\n", {}, {}},
         {"nothing", "", {}, {}},
     };
@@ -157,7 +185,9 @@ QByteArray StrictlyDecoded(const QByteArray& text) {
         int value = 0;
         for (int k = 1; hex && k <= 2; ++k) {
             const char c = text[i + k];
-            const int digit = c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1;
+            const int digit = c >= '0' && c <= '9'                     ? c - '0'
+                              : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10
+                                                                       : -1;
             hex = digit >= 0;
             value = value * 16 + digit;
         }
@@ -170,11 +200,13 @@ QByteArray StrictlyDecoded(const QByteArray& text) {
 TEST_F(PlaylistModelTest, AnyPathOrAddressReadsBackAsItselfAndEveryTitleStaysOneLine) {
     // Names and titles of random bytes, control bytes and odd bytes over-weighted.
     QRandomGenerator random(20261224);
-    const QByteArray alphabet = QByteArray("\r\n\x1A\t \x01\x7F#%/\\:?.abcXYZ09") + "\xD0\xB0\xE9\xFF\x80\xC2";
+    const QByteArray alphabet =
+        QByteArray("\r\n\x1A\t \x01\x7F#%/\\:?.abcXYZ09") + "\xD0\xB0\xE9\xFF\x80\xC2";
     const auto randomBytes = [&](int length) {
         QByteArray out;
         for (int i = 0; i < length; ++i)
-            out += random.bounded(3) == 0 ? char(random.bounded(256)) : alphabet[random.bounded(int(alphabet.size()))];
+            out += random.bounded(3) == 0 ? char(random.bounded(256))
+                                          : alphabet[random.bounded(int(alphabet.size()))];
         return out.replace('\0', 'x');
     };
     QList<std::pair<QString, QString>> entries;
@@ -237,7 +269,8 @@ TEST_F(PlaylistModelTest, ReadAppendsOrReplacesAndIgnoresMissingFiles) {
 
 TEST_F(PlaylistModelTest, FailedSaveKeepsTheOldFileAndReportsTheError) {
     const QString path = WriteFile("keep.m3u", kTwoEntries);
-    for (int i = 0; i < 200; ++i) Fill({{QString("/music/long/path/track%1.mp3").arg(i), QString("Title %1").arg(i)}});
+    for (int i = 0; i < 200; ++i)
+        Fill({{QString("/music/long/path/track%1.mp3").arg(i), QString("Title %1").arg(i)}});
 
     // A file-size limit makes the write fail the way a full disk does.
     rlimit old{};

@@ -22,8 +22,8 @@ namespace {
 // The drawing layer's width of a text, worked out here on its own: the
 // application's default font (as it is now) in bold, kerning off, on a
 // 100 x 100 image; a text is as wide as the sum of its characters'
-// advances, a character being one code point (a surrogate pair is one). Widths already worked out are remembered for the same font, as
-// the loops below measure the same prefixes again and again.
+// advances, a character being one code point (a surrogate pair is one). Widths already worked out are
+// remembered for the same font, as the loops below measure the same prefixes again and again.
 int WidthOf(const QString& text) {
     static QImage surface(100, 100, QImage::Format_RGB32);
     static QFont base;
@@ -161,14 +161,8 @@ TEST_F(PlaylistModelTest, FitTitleKeepsWhatFitsAndWhatCannotBeCut) {
         QString text;
         int width;
     } unchanged[] = {
-        {title, WidthOf(title)},
-        {title, 10000},
-        {"", 0},
-        {"   ", 0},
-        {QString("\t \x01 "), -5},
-        {"  ", 1},
-        {"ab", 1},
-        {"abc", 0},
+        {title, WidthOf(title)},   {title, 10000}, {"", 0},   {"   ", 0},
+        {QString("\t \x01 "), -5}, {"  ", 1},      {"ab", 1}, {"abc", 0},
         {QStringLiteral("Юя"), 1},
     };
     for (const Case& c : unchanged) {
@@ -210,7 +204,8 @@ TEST_F(PlaylistModelTest, FitTitleNeverCutsASurrogatePairApart) {
             QString fitted = FitTitle(t, width);
             if (fitted.endsWith("...")) fitted.chop(3);
             ASSERT_TRUE(t.startsWith(fitted)) << width;
-            ASSERT_FALSE(!fitted.isEmpty() && fitted.back().isHighSurrogate()) << "offset " << offset << " @" << width;
+            ASSERT_FALSE(!fitted.isEmpty() && fitted.back().isHighSurrogate())
+                << "offset " << offset << " @" << width;
         }
     }
 }
@@ -241,8 +236,7 @@ TEST_F(PlaylistModelTest, FitTitleGivesWhatTheCutLoopGives) {
     QStringList all = titles;
     QRandomGenerator rng(4711);
     const QString letters =
-        QStringLiteral("AVTWYLPFfijl.,'\" -_()ToyaweKkrvxЖЫЩГТУфтгщ0123456789́̈ \t") +
-        QStringLiteral("🎵");
+        QStringLiteral("AVTWYLPFfijl.,'\" -_()ToyaweKkrvxЖЫЩГТУфтгщ0123456789́̈ \t") + QStringLiteral("🎵");
     for (int n = 0; n < 300; ++n) {
         QString t;
         const int length = 1 + int(rng.bounded(120));
@@ -321,9 +315,8 @@ TEST_F(PlaylistModelTest, ShuffleOfSmallListsEnds) {
         int fixed;
         bool orderMayChange;
     } cases[] = {
-        {{}, 0, false},           {{}, -1, false},          {{"a"}, 0, false},
-        {{"a"}, -1, false},       {{"a", "b"}, 0, false},   {{"a", "b"}, 1, false},
-        {{"a", "b"}, -1, true},   {{"a", "b", "c"}, 2, true},
+        {{}, 0, false},         {{}, -1, false},        {{"a"}, 0, false},      {{"a"}, -1, false},
+        {{"a", "b"}, 0, false}, {{"a", "b"}, 1, false}, {{"a", "b"}, -1, true}, {{"a", "b", "c"}, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.entries.join(",").toStdString() << " fixed " << c.fixed);
@@ -378,7 +371,12 @@ TEST_F(PlaylistModelTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox)
     int linesWhenCleared = -1;
     LetThePumpRest();
     QMetaObject::invokeMethod(
-        qApp, [&] { linesWhenCleared = box->count(); ClearEntries(); }, Qt::QueuedConnection);
+        qApp,
+        [&] {
+            linesWhenCleared = box->count();
+            ClearEntries();
+        },
+        Qt::QueuedConnection);
     RefreshPlaylistBox();
     ASSERT_GE(linesWhenCleared, 0) << "the pending event ran during the rebuild";
     EXPECT_LT(linesWhenCleared, 20000);
@@ -390,7 +388,13 @@ TEST_F(PlaylistModelTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox)
     bool closed = false;
     LetThePumpRest();
     QMetaObject::invokeMethod(
-        qApp, [&] { box.reset(); label.reset(); closed = true; }, Qt::QueuedConnection);
+        qApp,
+        [&] {
+            box.reset();
+            label.reset();
+            closed = true;
+        },
+        Qt::QueuedConnection);
     RefreshPlaylistBox();
     EXPECT_TRUE(closed);
     EXPECT_EQ(PlaylistBox(), nullptr);
@@ -425,7 +429,8 @@ TEST_F(PlaylistModelTest, RefreshShowsTitlesReplacedWhileItRuns) {
     // titles in the lines that follow.
     BindBox(100);
     const int n = 30000;
-    for (int i = 0; i < n; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("Old title number %1 of many").arg(i)}});
+    for (int i = 0; i < n; ++i)
+        Fill({{QString("/m/%1.mp3").arg(i), QString("Old title number %1 of many").arg(i)}});
     int linesBefore = -1;
     LetThePumpRest();
     QMetaObject::invokeMethod(
@@ -447,7 +452,8 @@ TEST_F(PlaylistModelTest, ForwardedAddingRebuildsWithoutRunningOtherEvents) {
     BindBox();
     for (int i = 0; i < 5000; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("T%1").arg(i)}});
     bool ran = false;
-    QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { ran = true; }, Qt::QueuedConnection);
     QThread::msleep(2);
     AddingForwarded = true;
     RefreshPlaylistBox();

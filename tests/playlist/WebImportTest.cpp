@@ -3,10 +3,10 @@
 
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
-#include "window/TForm1.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/WebImport.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/SkinLabel.h"
+#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -16,7 +16,8 @@ QString Fixture(const QString& name) { return TestSupport::Fixtures() + "playlis
 
 // One JSON entry with the given artist, title, duration text and what follows the title.
 QString JsonEntry(const QString& artist, const QString& title, const QString& duration, int id) {
-    return QString(R"~({"aid":%4,"owner_id":9,"artist":"%1","title":"%2","duration":%3,"url":"http:\/\/h\/%4.mp3","lyrics_id":"%4"})~")
+    return QString(
+               R"~({"aid":%4,"owner_id":9,"artist":"%1","title":"%2","duration":%3,"url":"http:\/\/h\/%4.mp3","lyrics_id":"%4"})~")
         .arg(artist, title, duration)
         .arg(id);
 }
@@ -80,8 +81,11 @@ TEST_F(PlaylistModelTest, JsonDurationMustBeAWholeNumber) {
 TEST_F(PlaylistModelTest, JsonStripAmpDeletesTheFirstReferenceOnly) {
     struct Case {
         QString in, out;
-    } cases[] = {{"Tom &amp; Jerry", "Tom & Jerry"}, {"a&amp;b&amp;c", "a&b&amp;c"}, {"plain", "plain"},
-                 {"amp;", ""}, {"", ""}};
+    } cases[] = {{"Tom &amp; Jerry", "Tom & Jerry"},
+                 {"a&amp;b&amp;c", "a&b&amp;c"},
+                 {"plain", "plain"},
+                 {"amp;", ""},
+                 {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(StripAmp(c.in), c.out) << c.in.toStdString();
 }
 
@@ -97,17 +101,19 @@ TEST_F(PlaylistModelTest, JsonLineWithTwoEntriesGivesTwoEntries) {
 TEST_F(PlaylistModelTest, JsonFileImportReplacesThePlaylist) {
     Fill({{"/old.mp3", "old"}});
     ImportGet(Fixture("songs.get"));
-    EXPECT_EQ(PlaylistLocations, QStringList({"http://cs2.example.net/a/101.mp3", "http://cs2.example.net/a/102.mp3",
-                                              "http://cs2.example.net/a/103.mp3"}));
+    EXPECT_EQ(PlaylistLocations,
+              QStringList({"http://cs2.example.net/a/101.mp3", "http://cs2.example.net/a/102.mp3",
+                           "http://cs2.example.net/a/103.mp3"}));
     EXPECT_EQ(PlaylistTitles, QStringList({"AC/DC-Back in Black", "Tom & Jerry-Cat & Mouse &amp; Cheese",
                                            QStringLiteral("Земфира-u0416u0438u0442u044c")}));
 }
 
 TEST_F(PlaylistModelTest, JsonImportStopsAtABadDurationAndKeepsWhatWasTaken) {
-    const QByteArray text = (JsonEntry("A", "One", "1", 1) + "\r\n" + JsonEntry("B", "Two", "abc", 2) + "\r\n" +
-                             JsonEntry("C", "Three", "3", 3) + "\r\n")
+    const QByteArray text = (JsonEntry("A", "One", "1", 1) + "\r\n" + JsonEntry("B", "Two", "abc", 2) +
+                             "\r\n" + JsonEntry("C", "Three", "3", 3) + "\r\n")
                                 .toUtf8();
-    EXPECT_EQ(CatchMessage([&] { ImportGet(WriteFile("bad.get", text)); }), "'abc' is not a valid integer value");
+    EXPECT_EQ(CatchMessage([&] { ImportGet(WriteFile("bad.get", text)); }),
+              "'abc' is not a valid integer value");
     EXPECT_EQ(PlaylistTitles, QStringList({"A-One"}));
     EXPECT_EQ(PlaylistLocations, QStringList({"http://h/1.mp3"}));
 }
@@ -116,7 +122,8 @@ TEST_F(PlaylistModelTest, JsonLineThatIsNotUtf8BecomesAnEmptyLine) {
     // An empty line holds no entry: its missing duration stops the import.
     const QByteArray text = JsonEntry(QStringLiteral("Ёж"), "One", "1", 1).toUtf8() + "\r\n" +
                             JsonEntry("B", "Two", "2", 2).toUtf8().replace("Two", "T\xff\xfewo") + "\r\n";
-    EXPECT_EQ(CatchMessage([&] { ImportGet(WriteFile("mixed.get", text)); }), "'' is not a valid integer value");
+    EXPECT_EQ(CatchMessage([&] { ImportGet(WriteFile("mixed.get", text)); }),
+              "'' is not a valid integer value");
     EXPECT_EQ(PlaylistTitles, QStringList({QStringLiteral("Ёж-One")}));
 }
 
@@ -133,8 +140,9 @@ TEST_F(PlaylistModelTest, HtmlPageGivesPerformerAndSongOfEveryClosedChunk) {
     ImportVkpl(Fixture("songs.vkpl"));
     // The third song has no performer call and is dropped with its address;
     // the fifth is never followed by a lyrics link and is not parsed.
-    EXPECT_EQ(PlaylistLocations, QStringList({"http://cs1.example.net/u1/a1.mp3", "http://cs1.example.net/u1/a2.mp3",
-                                              "http://cs1.example.net/u1/a4.mp3"}));
+    EXPECT_EQ(PlaylistLocations,
+              QStringList({"http://cs1.example.net/u1/a1.mp3", "http://cs1.example.net/u1/a2.mp3",
+                           "http://cs1.example.net/u1/a4.mp3"}));
     EXPECT_EQ(PlaylistTitles, QStringList({QStringLiteral("Кино- Группа крови"), "Tom &amp; Jerry- Chase",
                                            QStringLiteral("Ария- Беспечный ангел")}));
 }
@@ -151,29 +159,46 @@ TEST_F(PlaylistModelTest, HtmlChunksAreCutByTheirMarkers) {
     } cases[] = {
         {"plain song name", entry.arg("1", "Song") + lyrics.arg(0), {"http://h/1.mp3"}, {"P1- Song"}},
         {"lyrics link gives its text", entry.arg("2", lyrics.arg(2)), {"http://h/2.mp3"}, {"P2- Lyric 2"}},
-        {"two entries", entry.arg("3", "A") + entry.arg("4", lyrics.arg(4)), {"http://h/3.mp3", "http://h/4.mp3"},
+        {"two entries",
+         entry.arg("3", "A") + entry.arg("4", lyrics.arg(4)),
+         {"http://h/3.mp3", "http://h/4.mp3"},
          {"P3- A", "P4- Lyric 4"}},
         {"no performer call: nothing",
-         QString(R"~(playAudioNew('5') http://h/5.mp3, <span class="title">X</span>)~") + lyrics.arg(5), {}, {}},
-        {"no address: nothing", QString(R"~(playAudioNew('6') <span class="title">X</span>)~") + lyrics.arg(6), {}, {}},
+         QString(R"~(playAudioNew('5') http://h/5.mp3, <span class="title">X</span>)~") + lyrics.arg(5),
+         {},
+         {}},
+        {"no address: nothing",
+         QString(R"~(playAudioNew('6') <span class="title">X</span>)~") + lyrics.arg(6),
+         {},
+         {}},
         {"comma before the address: empty address",
-         QString(R"~(playAudioNew('7', 0) http://h/7.mp3 Audio.selectPerformer(event, 'Q') <span class="title">S</span>)~") +
+         QString(
+             R"~(playAudioNew('7', 0) http://h/7.mp3 Audio.selectPerformer(event, 'Q') <span class="title">S</span>)~") +
              lyrics.arg(7),
-         {""}, {"Q- S"}},
+         {""},
+         {"Q- S"}},
         {"no title marker: nothing",
-         QString(R"~(playAudioNew('8') http://h/8.mp3, Audio.selectPerformer(event, 'Q'))~") + lyrics.arg(8), {}, {}},
+         QString(R"~(playAudioNew('8') http://h/8.mp3, Audio.selectPerformer(event, 'Q'))~") + lyrics.arg(8),
+         {},
+         {}},
         // A marker an entry lacks is looked for further on, in the entries after it.
         {"no performer call: the next entry's is taken",
-         QString(R"~(playAudioNew('1') http://h/1.mp3, <span class="title">A</span>)~") + entry.arg("2", "B") + lyrics.arg(2),
-         {"http://h/1.mp3"}, {"P2- B"}},
+         QString(R"~(playAudioNew('1') http://h/1.mp3, <span class="title">A</span>)~") +
+             entry.arg("2", "B") + lyrics.arg(2),
+         {"http://h/1.mp3"},
+         {"P2- B"}},
         {"no title marker: the next entry's is taken",
          entry.arg("3", "C").replace("<span class=\"title\">", "<b>") + entry.arg("4", "D") + lyrics.arg(4),
-         {"http://h/3.mp3"}, {"P3- "}},
+         {"http://h/3.mp3"},
+         {"P3- "}},
         {"no http address: the next entry's, after the comma",
-         QString(R"~(playAudioNew('5') https://h/5.mp3, )~") + entry.arg("6", "E") + lyrics.arg(6), {""}, {"P6- E"}},
+         QString(R"~(playAudioNew('5') https://h/5.mp3, )~") + entry.arg("6", "E") + lyrics.arg(6),
+         {""},
+         {"P6- E"}},
         {"no end of the song name: the next entry's",
          entry.arg("7", "F").replace("</span>", "") + entry.arg("8", lyrics.arg(8)),
-         {"http://h/7.mp3", "http://h/8.mp3"}, {"P7- ", "P8- Lyric 8"}},
+         {"http://h/7.mp3", "http://h/8.mp3"},
+         {"P7- ", "P8- Lyric 8"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,8 +216,9 @@ TEST_F(PlaylistModelTest, HtmlPiecesThatRunToTheEndOfAHugeChunkAreCut) {
     QString chunk;
     const int entries = 50;
     for (int i = 0; i < entries; ++i)
-        chunk += QStringLiteral("playAudioNew(%1) http://h/%1.mp3, Audio.selectPerformer(event, 'P%1 "
-                                "<span class=\"title\">S%1 ")
+        chunk += QStringLiteral(
+                     "playAudioNew(%1) http://h/%1.mp3, Audio.selectPerformer(event, 'P%1 "
+                     "<span class=\"title\">S%1 ")
                      .arg(i) +
                  QString(2000, u'x');
     chunk += "') </span> Audio.showLyrics(";
@@ -206,7 +232,8 @@ TEST_F(PlaylistModelTest, HtmlPiecesThatRunToTheEndOfAHugeChunkAreCut) {
         EXPECT_TRUE(title.startsWith(QStringLiteral("P%1 <span").arg(i))) << title.left(40).toStdString();
         EXPECT_LE(title.size(), 2 * 65536 + 2);
         // The song name follows the performer piece and "- ".
-        const qsizetype performer = qMin<qsizetype>(chunk.lastIndexOf("')") - chunk.indexOf(QStringLiteral("'P%1 ").arg(i)) - 1, 65536);
+        const qsizetype performer = qMin<qsizetype>(
+            chunk.lastIndexOf("')") - chunk.indexOf(QStringLiteral("'P%1 ").arg(i)) - 1, 65536);
         EXPECT_EQ(title.mid(performer, 4 + QString::number(i).size()), QStringLiteral("- S%1 ").arg(i));
     }
     EXPECT_EQ(PlaylistTitles.first().size(), 2 * 65536 + 2);
@@ -288,7 +315,8 @@ TEST_F(WebImportHandlerTest, OtherExtensionsImportNothingButResetTheIndex) {
 TEST_F(WebImportHandlerTest, BadDurationShowsWhatWasTakenThenTheMessage) {
     Fill({{"/a.mp3", "a"}, {"/b.mp3", "b"}, {"/c.mp3", "c"}});
     CurrentIndex = 2;
-    Choose(WriteFile("bad.get", (JsonEntry("A", "One", "1", 1) + "\n" + JsonEntry("B", "Two", "abc", 2)).toUtf8()));
+    Choose(WriteFile("bad.get",
+                     (JsonEntry("A", "One", "1", 1) + "\n" + JsonEntry("B", "Two", "abc", 2)).toUtf8()));
     EXPECT_EQ(CatchMessage([&] { form.BUTTON_INTERNETClick(); }), "'abc' is not a valid integer value");
     EXPECT_EQ(CurrentIndex, 0);
     EXPECT_EQ(form.PLAY_LIST->count(), 1);
@@ -308,7 +336,8 @@ TEST_F(WebImportHandlerTest, AWebListThatCannotBeOpenedLeavesTheBoxInStepWithThe
     Choose(page);
     EXPECT_TRUE(CatchMessage([&] { form.BUTTON_INTERNETClick(); }).contains(page));
     EXPECT_EQ(form.PLAY_LIST->count(), PlaylistLocations.size());
-    EXPECT_EQ(form.List_Count->text(), PlaylistLocations.isEmpty() ? "[0/0]" : QString("[1/%1]").arg(PlaylistLocations.size()));
+    EXPECT_EQ(form.List_Count->text(),
+              PlaylistLocations.isEmpty() ? "[0/0]" : QString("[1/%1]").arg(PlaylistLocations.size()));
 }
 
 TEST_F(WebImportHandlerTest, MissingJsonFileIsReportedAndChangesNothing) {

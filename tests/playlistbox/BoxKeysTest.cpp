@@ -66,27 +66,28 @@ TEST_F(BoxKeys_, KeyTable) {
              EXPECT_TRUE(f.PausedFlag);
              EXPECT_FALSE(f.StoppedFlag);
          }},
-        {"space_again_resumes", Qt::Key_Space, kCtrl, false, true, [](TForm1& f) { f.BUTTON_PLAYClick(); }, true,
-         [](TForm1& f) { EXPECT_FALSE(f.PausedFlag); }},
+        {"space_again_resumes", Qt::Key_Space, kCtrl, false, true, [](TForm1& f) { f.BUTTON_PLAYClick(); },
+         true, [](TForm1& f) { EXPECT_FALSE(f.PausedFlag); }},
         {"space_while_stopped_does_nothing", Qt::Key_Space, kNone, true, false, Nothing, true,
          [](TForm1& f) {
              EXPECT_TRUE(f.StoppedFlag);
              EXPECT_FALSE(f.PausedFlag);
              EXPECT_EQ(CurrentIndex, 2);
          }},
-        {"ctrl_left_seeks_one_percent_back", Qt::Key_Left, kCtrl, true, true, [](TForm1& f) { f.SeekPercent = 40; },
-         true,
+        {"ctrl_left_seeks_one_percent_back", Qt::Key_Left, kCtrl, true, true,
+         [](TForm1& f) { f.SeekPercent = 40; }, true,
          [](TForm1& f) {
              EXPECT_EQ(f.SeekPercent, 39);
              EXPECT_EQ(CurrentIndex, 2);
          }},
-        {"ctrl_left_stops_at_zero", Qt::Key_Left, kCtrl, true, true, [](TForm1& f) { f.SeekPercent = 0; }, true,
+        {"ctrl_left_stops_at_zero", Qt::Key_Left, kCtrl, true, true, [](TForm1& f) { f.SeekPercent = 0; },
+         true,
          [](TForm1& f) {
              EXPECT_EQ(f.SeekPercent, 0);
              EXPECT_EQ(CurrentIndex, 2);
          }},
-        {"ctrl_right_seeks_one_percent_on", Qt::Key_Right, kCtrl, false, true, [](TForm1& f) { f.SeekPercent = 40; },
-         true,
+        {"ctrl_right_seeks_one_percent_on", Qt::Key_Right, kCtrl, false, true,
+         [](TForm1& f) { f.SeekPercent = 40; }, true,
          [](TForm1& f) {
              EXPECT_EQ(f.SeekPercent, 41);
              EXPECT_EQ(CurrentIndex, 2);
@@ -123,8 +124,8 @@ TEST_F(BoxKeys_, KeyTable) {
          true, [](TForm1&) { EXPECT_EQ(CurrentIndex, 4); }},
         {"right_plays_the_next_entry", Qt::Key_Right, kNone, true, true, Nothing, true,
          [](TForm1&) { EXPECT_EQ(CurrentIndex, 3); }},
-        {"ctrl_alt_right_is_next_not_seek", Qt::Key_Right, kCtrlAlt, true, true, [](TForm1& f) { f.SeekPercent = 40; },
-         true,
+        {"ctrl_alt_right_is_next_not_seek", Qt::Key_Right, kCtrlAlt, true, true,
+         [](TForm1& f) { f.SeekPercent = 40; }, true,
          [](TForm1& f) {
              EXPECT_EQ(CurrentIndex, 3);
              EXPECT_NE(f.SeekPercent, 41);
@@ -185,21 +186,22 @@ TEST(BoxSeekPosition, RoundsThePercentOfTheTrackHalfToEven) {
         std::int32_t percent, seconds, expected;
     };
     const Case cases[] = {
-        {50, 3, 2},     // 1.5 -> 2
-        {50, 5, 2},     // 2.5 -> 2
-        {50, 7, 4},     // 3.5 -> 4
-        {41, 10, 4},    // 4.1
-        {49, 10, 5},    // 4.9
+        {50, 3, 2},   // 1.5 -> 2
+        {50, 5, 2},   // 2.5 -> 2
+        {50, 7, 4},   // 3.5 -> 4
+        {41, 10, 4},  // 4.1
+        {49, 10, 5},  // 4.9
         {0, 300, 0},
         {100, 300, 300},
-        {99, 1, 1},     // 0.99
-        {1, 49, 0},     // 0.49
-        {1, 150, 2},    // 1.5 -> 2
+        {99, 1, 1},                     // 0.99
+        {1, 49, 0},                     // 0.49
+        {1, 150, 2},                    // 1.5 -> 2
         {100, 2147483647, 2147483647},  // the product does not overflow
         {50, 2147483647, 1073741824},   // 1073741823.5 -> even
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlayerCore::SecondsAtPercent(c.percent, c.seconds), c.expected) << c.percent << "% of " << c.seconds;
+        EXPECT_EQ(PlayerCore::SecondsAtPercent(c.percent, c.seconds), c.expected)
+            << c.percent << "% of " << c.seconds;
 }
 
 // Keys that reach the box as real key events.

@@ -3,8 +3,8 @@
 #include <QUrl>
 
 #include "BoxFixture.h"
-#include "playlistbox/DropTarget.h"
 #include "base/Location.h"
+#include "playlistbox/DropTarget.h"
 
 using namespace PlayListFunctions;
 
@@ -28,26 +28,27 @@ protected:
     void SetUp() override {
         BoxFixture::SetUp();
         form->DropFileTarget1->Register(box);
-        TDropSource::SetDragRunner([this](const QMimeData& data, Qt::DropActions allowed, Qt::DropAction def) {
-            SeenDrag seen;
-            seen.urls = data.urls();
-            seen.formats = data.formats();
-            seen.allowed = allowed;
-            seen.defaultAction = def;
-            seen.targetDragtypes = form->DropFileTarget1->Dragtypes;
-            seen.sourceFiles = form->DropFileSource1->Files;
-            // The drag passes over the box itself on its way: the box refuses it.
-            QWidget* vp = box->viewport();
-            const QPoint inside = LinePoint(0);
-            // Even a drag that also allowed linking would be refused.
-            const Qt::DropActions any = allowed | Qt::LinkAction;
-            const Qt::DropAction entered = SendDrag(vp, QEvent::DragEnter, inside, &data, any);
-            const Qt::DropAction moved = SendDrag(vp, QEvent::DragMove, inside, &data, any);
-            seen.ownBoxAnswer = entered != Qt::IgnoreAction ? entered : moved;
-            SendDrag(vp, QEvent::DragLeave, {}, nullptr, {});
-            drags.append(seen);
-            return answer;
-        });
+        TDropSource::SetDragRunner(
+            [this](const QMimeData& data, Qt::DropActions allowed, Qt::DropAction def) {
+                SeenDrag seen;
+                seen.urls = data.urls();
+                seen.formats = data.formats();
+                seen.allowed = allowed;
+                seen.defaultAction = def;
+                seen.targetDragtypes = form->DropFileTarget1->Dragtypes;
+                seen.sourceFiles = form->DropFileSource1->Files;
+                // The drag passes over the box itself on its way: the box refuses it.
+                QWidget* vp = box->viewport();
+                const QPoint inside = LinePoint(0);
+                // Even a drag that also allowed linking would be refused.
+                const Qt::DropActions any = allowed | Qt::LinkAction;
+                const Qt::DropAction entered = SendDrag(vp, QEvent::DragEnter, inside, &data, any);
+                const Qt::DropAction moved = SendDrag(vp, QEvent::DragMove, inside, &data, any);
+                seen.ownBoxAnswer = entered != Qt::IgnoreAction ? entered : moved;
+                SendDrag(vp, QEvent::DragLeave, {}, nullptr, {});
+                drags.append(seen);
+                return answer;
+            });
     }
 
     QList<SeenDrag> drags;
@@ -158,10 +159,12 @@ TEST(DropSourceComponent, OffersTheFilesAndReportsTheDropType) {
     int runs = 0;
     TDropSource::SetDragRunner([&](const QMimeData& data, Qt::DropActions allowed, Qt::DropAction def) {
         ++runs;
-        EXPECT_EQ(data.urls(), QList<QUrl>({QUrl::fromLocalFile("/tmp/a b.mp3"), QUrl::fromLocalFile("/tmp/д.mp3"),
-                                            QUrl::fromEncoded("file:///tmp/caf%E9.mp3")}));
+        EXPECT_EQ(data.urls(),
+                  QList<QUrl>({QUrl::fromLocalFile("/tmp/a b.mp3"), QUrl::fromLocalFile("/tmp/д.mp3"),
+                               QUrl::fromEncoded("file:///tmp/caf%E9.mp3")}));
         // The list the other program reads: the odd byte stays percent-encoded.
-        EXPECT_TRUE(data.data("text/uri-list").contains("\r\nfile:///tmp/caf%E9.mp3")) << data.data("text/uri-list").constData();
+        EXPECT_TRUE(data.data("text/uri-list").contains("\r\nfile:///tmp/caf%E9.mp3"))
+            << data.data("text/uri-list").constData();
         EXPECT_EQ(allowed, Qt::CopyAction | Qt::LinkAction);
         EXPECT_EQ(def, Qt::CopyAction);
         return Qt::LinkAction;
@@ -172,7 +175,8 @@ TEST(DropSourceComponent, OffersTheFilesAndReportsTheDropType) {
 
     EXPECT_EQ(source.Execute(&from), Qt::IgnoreAction) << "an empty list starts no drag";
     EXPECT_EQ(runs, 0);
-    source.Files = QStringList({"/tmp/a b.mp3", QStringLiteral("/tmp/д.mp3"), Location::FromBytes("/tmp/caf\xE9.mp3")});
+    source.Files =
+        QStringList({"/tmp/a b.mp3", QStringLiteral("/tmp/д.mp3"), Location::FromBytes("/tmp/caf\xE9.mp3")});
     EXPECT_EQ(source.Execute(&from), Qt::LinkAction);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dropped, std::vector<TDragType>({TDragType::Link}));

@@ -67,7 +67,8 @@ TEST_F(DropTargetFixture, AcceptsFileListsWithTheLinkActionWhateverTheKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "allowed " << int(c.allowed) << " keys " << int(c.keys));
-        EXPECT_EQ(SendDrag(Surface(), QEvent::DragEnter, Middle(), data.get(), c.allowed, c.keys), c.expected);
+        EXPECT_EQ(SendDrag(Surface(), QEvent::DragEnter, Middle(), data.get(), c.allowed, c.keys),
+                  c.expected);
         EXPECT_EQ(SendDrag(Surface(), QEvent::DragMove, Middle(), data.get(), c.allowed, c.keys), c.expected);
         SendDrag(Surface(), QEvent::DragLeave, {}, nullptr, {});
     }
@@ -115,7 +116,9 @@ TEST_F(DropTargetFixture, EffectRulesForOtherDragTypes) {
     for (const Case& c : cases) EXPECT_EQ(target.ChooseEffect(c.allowed, c.keys, {5, 50}), c.expected);
     target.Dragtypes = 0;
     EXPECT_EQ(target.ChooseEffect(all, Qt::NoModifier, {5, 50}), DropEffect::None);
-    target.OnGetDropEffect = [](int allowed, Qt::KeyboardModifiers, QPoint) { return allowed == 0 ? DropEffect::Move : 0; };
+    target.OnGetDropEffect = [](int allowed, Qt::KeyboardModifiers, QPoint) {
+        return allowed == 0 ? DropEffect::Move : 0;
+    };
     EXPECT_EQ(target.ChooseEffect(all, Qt::NoModifier, {5, 50}), DropEffect::Move);
 }
 

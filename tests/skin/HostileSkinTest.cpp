@@ -101,8 +101,8 @@ TEST(SkinFields, SizeFieldsAreAtMost8192) {
         const char* text;
         std::int32_t value;  // -1: refused
     } cases[] = {
-        {"0", 0}, {"8192", 8192}, {"$2000", 8192}, {" 16", 16}, {"-3", -3},
-        {"8193", -1}, {"$2001", -1}, {"0x7FFFFFFF", -1}, {"20000", -1}, {"abc", -1},
+        {"0", 0},     {"8192", 8192}, {"$2000", 8192},    {" 16", 16},   {"-3", -3},
+        {"8193", -1}, {"$2001", -1},  {"0x7FFFFFFF", -1}, {"20000", -1}, {"abc", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,7 +141,8 @@ TEST_F(SkinForm, ComponentsAndWindowsLargerThan8192AreRefused) {
         SkinBuilder b;
         b.Set(c.section, c.key, c.value);
         const QString error = Load(MakeSkin(QString(c.section) + c.key + (c.bad ? c.bad : "ok"), b));
-        EXPECT_EQ(error.toStdString(), c.bad ? "'" + std::string(c.bad) + "' is not a valid integer value" : "");
+        EXPECT_EQ(error.toStdString(),
+                  c.bad ? "'" + std::string(c.bad) + "' is not a valid integer value" : "");
     }
 
     // The mask gives the window's size: a wider one is refused before it
@@ -152,7 +153,8 @@ TEST_F(SkinForm, ComponentsAndWindowsLargerThan8192AreRefused) {
         b.width = size.width();
         b.height = size.height();
         b.border = 1;
-        const QString error = Load(MakeSkin(QStringLiteral("mask%1x%2").arg(size.width()).arg(size.height()), b));
+        const QString error =
+            Load(MakeSkin(QStringLiteral("mask%1x%2").arg(size.width()).arg(size.height()), b));
         const int bad = std::max(size.width(), size.height());
         EXPECT_EQ(error.toStdString(), "'" + std::to_string(bad) + "' is not a valid integer value");
         EXPECT_EQ(form->SkinMask.size(), QSize(400, 300));

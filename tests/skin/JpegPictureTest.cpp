@@ -1,11 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <QBuffer>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 
 #include "base/AppError.h"
@@ -41,8 +39,8 @@ bool Close(QRgb a, QRgb b) {
 // A CMYK JPEG as print software writes it (inverted values, Adobe marker),
 // every pixel the same four values.
 QByteArray CmykJpeg(int w, int h, const unsigned char cmyk[4]) {
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr err {};
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
     jpeg_create_compress(&cinfo);
     unsigned char* out = nullptr;
@@ -110,10 +108,10 @@ TEST(JpegPicture, CmykPicturesShowTheirColours) {
         unsigned char stored[4];  // inverted: 255 is no ink
         QRgb expected;
     } cases[] = {
-        {{255, 0, 0, 255}, qRgb(255, 0, 0)},      // magenta and yellow ink: red
+        {{255, 0, 0, 255}, qRgb(255, 0, 0)},          // magenta and yellow ink: red
         {{255, 255, 255, 255}, qRgb(255, 255, 255)},  // no ink
-        {{255, 255, 255, 0}, qRgb(0, 0, 0)},      // black ink
-        {{0, 255, 0, 255}, qRgb(0, 255, 0)},      // cyan and yellow: green
+        {{255, 255, 255, 0}, qRgb(0, 0, 0)},          // black ink
+        {{0, 255, 0, 255}, qRgb(0, 255, 0)},          // cyan and yellow: green
     };
     for (const auto& c : cases) {
         const QImage img = DecodeJpeg(CmykJpeg(16, 8, c.stored));
@@ -189,7 +187,8 @@ TEST(JpegPicture, MaskBitmapsOfEveryDepthLoad) {
     QImage mask(9, 5, QImage::Format_RGB32);
     mask.fill(qRgb(255, 255, 255));
     mask.setPixel(3, 2, qRgb(0, 0, 0));
-    for (auto format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Indexed8, QImage::Format_Mono}) {
+    for (auto format :
+         {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Indexed8, QImage::Format_Mono}) {
         const QString path = dir.path() + QStringLiteral("/m%1.bmp").arg(int(format));
         QImage converted = mask.convertToFormat(format);
         ASSERT_TRUE(converted.save(path, "BMP"));

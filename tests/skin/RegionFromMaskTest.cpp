@@ -14,11 +14,20 @@ QImage Mask(const std::vector<const char*>& rows, QImage::Format format = QImage
         for (int x = 0; x < w; ++x) {
             QRgb c = qRgb(255, 0, 255);
             switch (rows[size_t(y)][x]) {
-                case '#': c = qRgb(0, 0, 0); break;
-                case 'w': c = qRgb(255, 255, 255); break;
-                case 'r': c = qRgb(255, 0, 0); break;
-                case 'n': c = qRgb(255, 0, 254); break;  // one unit off the cut-away colour
-                default: break;
+                case '#':
+                    c = qRgb(0, 0, 0);
+                    break;
+                case 'w':
+                    c = qRgb(255, 255, 255);
+                    break;
+                case 'r':
+                    c = qRgb(255, 0, 0);
+                    break;
+                case 'n':
+                    c = qRgb(255, 0, 254);
+                    break;  // one unit off the cut-away colour
+                default:
+                    break;
             }
             img.setPixel(x, y, c);
         }

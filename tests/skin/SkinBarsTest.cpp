@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include "SkinFormFixture.h"
 #include "base/SonvaraTimer.h"
@@ -19,21 +18,27 @@ TEST(SkinBarsMath, ThumbFillAndPercent) {
 
     struct Fill {
         int width, level, filled;
-    } fills[] = {{49, 60, 29}, {49, 0, 0}, {49, 2, 0}, {49, 3, 1}, {49, 100, 49}, {49, 200, 49},
-                 {200, 0, 2}, {200, 1, 2}};
+    } fills[] = {{49, 60, 29},  {49, 0, 0},    {49, 2, 0},  {49, 3, 1},
+                 {49, 100, 49}, {49, 200, 49}, {200, 0, 2}, {200, 1, 2}};
     for (const auto& f : fills) EXPECT_EQ(SkinBars::VolumeFillWidth(f.width, f.level), f.filled) << f.level;
 
     struct Pointer {
         int x, width, percent;
-    } pointers[] = {{1, 8, 12}, {3, 8, 38}, {0, 8, 0}, {4, 8, 50}, {8, 8, 100}, {-8, 8, -100},
-                    {1000, 200, 500}, {5, 0, 0}};
+    } pointers[] = {{1, 8, 12},  {3, 8, 38},    {0, 8, 0},        {4, 8, 50},
+                    {8, 8, 100}, {-8, 8, -100}, {1000, 200, 500}, {5, 0, 0}};
     for (const auto& p : pointers) EXPECT_EQ(SkinBars::PercentFromPointer(p.x, p.width), p.percent) << p.x;
 
     struct Seek {
         int percent, seconds, position;
-    } seeks[] = {{50, 5, 2}, {50, 3, 2}, {50, 7, 4}, {100, 5, 5}, {0, 5, 0}, {33, 10, 3},
+    } seeks[] = {{50, 5, 2},
+                 {50, 3, 2},
+                 {50, 7, 4},
+                 {100, 5, 5},
+                 {0, 5, 0},
+                 {33, 10, 3},
                  {100, 2147483647, 2147483647}};
-    for (const auto& s : seeks) EXPECT_EQ(PlayerCore::SecondsAtPercent(s.percent, s.seconds), s.position) << s.percent;
+    for (const auto& s : seeks)
+        EXPECT_EQ(PlayerCore::SecondsAtPercent(s.percent, s.seconds), s.position) << s.percent;
 }
 
 namespace {
@@ -198,7 +203,8 @@ TEST_F(SkinForm, DisabledBarLetsThePressReachTheFace) {
         const int before = WindowMove::Requests();
         QTest::mousePress(window, p.button, {}, p.at);
         QTest::mouseRelease(window, p.button, {}, QPoint(399, 299));
-        EXPECT_EQ(WindowMove::Requests() - before, p.moves ? 1 : 0) << p.at.x() << "," << p.at.y() << " " << p.button;
+        EXPECT_EQ(WindowMove::Requests() - before, p.moves ? 1 : 0)
+            << p.at.x() << "," << p.at.y() << " " << p.button;
         form->PopupMenu3->hide();
     }
 }
@@ -214,16 +220,15 @@ TEST_F(SkinForm, EveryEnabledControlTakesItsPress) {
     for (QWidget* w : {static_cast<QWidget*>(form->Opt_Mute), static_cast<QWidget*>(form->Opt_Repeat),
                        static_cast<QWidget*>(form->Opt_Shuffle)})
         w->show();
-    std::vector<QWidget*> controls = {form->BUTTON_PLAY,     form->BUTTON_STOP,     form->BUTTON_SKIP,
-                                      form->BUTTON_REVERSE,  form->BUTTON_MUTE,     form->BUTTON_REPEAT,
-                                      form->BUTTON_SHUFFLE,  form->BUTTON_PLAYLIST, form->BUTTON_ADD,
-                                      form->BUTTON_REMOVE,   form->BUTTON_LOAD,     form->BUTTON_SAVE,
-                                      form->BUTTON_INTERNET, form->BUTTON_ABOUT,    form->BUTTON_MINIMIZE,
-                                      form->BUTTON_QUIT,     form->TRACKBAR_SONG,   form->PROGRESS_VOLUME,
-                                      form->Curent_Time,     form->Total_Time,      form->File_BitRate,
-                                      form->File_FreqRate,   form->Channel_Mode,    form->File_Format,
-                                      form->List_Count,      form->Opt_Mute,        form->Opt_Repeat,
-                                      form->Opt_Shuffle,     form->PLAY_LIST,       form->VIS_BOX};
+    std::vector<QWidget*> controls = {
+        form->BUTTON_PLAY,     form->BUTTON_STOP,     form->BUTTON_SKIP,     form->BUTTON_REVERSE,
+        form->BUTTON_MUTE,     form->BUTTON_REPEAT,   form->BUTTON_SHUFFLE,  form->BUTTON_PLAYLIST,
+        form->BUTTON_ADD,      form->BUTTON_REMOVE,   form->BUTTON_LOAD,     form->BUTTON_SAVE,
+        form->BUTTON_INTERNET, form->BUTTON_ABOUT,    form->BUTTON_MINIMIZE, form->BUTTON_QUIT,
+        form->TRACKBAR_SONG,   form->PROGRESS_VOLUME, form->Curent_Time,     form->Total_Time,
+        form->File_BitRate,    form->File_FreqRate,   form->Channel_Mode,    form->File_Format,
+        form->List_Count,      form->Opt_Mute,        form->Opt_Repeat,      form->Opt_Shuffle,
+        form->PLAY_LIST,       form->VIS_BOX};
     QWindow* window = form->windowHandle();
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include "skin/SkinButton.h"
 

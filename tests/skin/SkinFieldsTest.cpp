@@ -105,8 +105,8 @@ TEST(SkinFields, StyleSelectsOneStyleOrKeeps) {
         bool bold, italic, underline, strike;
     } cases[] = {
         {-1, false, true, true, false},  // kept
-        {0, true, false, false, false},  {1, false, true, false, false}, {2, false, false, true, false},
-        {3, false, false, false, true},  {4, false, false, false, false}, {5, false, false, false, false},
+        {0, true, false, false, false},    {1, false, true, false, false},  {2, false, false, true, false},
+        {3, false, false, false, true},    {4, false, false, false, false}, {5, false, false, false, false},
         {255, false, false, false, false},
     };
     for (const auto& c : cases) {

@@ -1,14 +1,12 @@
-#include <gtest/gtest.h>
-
+#include <QListWidget>
+#include <QRegularExpression>
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <vector>
+#include <gtest/gtest.h>
 #include <jerror.h>
 #include <jpeglib.h>
-
-#include <QListWidget>
-#include <QRegularExpression>
+#include <vector>
 
 #include "SkinFormFixture.h"
 #include "playlist/PlayListFunctions.h"
@@ -87,7 +85,8 @@ TEST_F(SkinForm, ButtonFieldListsAndNumbers) {
             EXPECT_EQ(form->BUTTON_PLAY->geometry(), c.geometry) << c.value;
             EXPECT_EQ(form->BUTTON_PLAY->toolTip(), c.hint) << c.value;
         } else {
-            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << c.value << " -> " << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error)))
+                << c.value << " -> " << error.toStdString();
         }
     }
 }
@@ -170,7 +169,8 @@ TEST_F(SkinForm, MissingMainPictureFailsAfterTheMask) {
     ASSERT_EQ(after.size(), before.size());
     for (int i = 0; i < after.size(); ++i)
         if (after[i].startsWith("mask ")) after[i] = before[i];
-    EXPECT_EQ(after.join('\n').toStdString(), before.join('\n').toStdString());  // size, outline, pictures and controls are the old skin's
+    EXPECT_EQ(after.join('\n').toStdString(),
+              before.join('\n').toStdString());  // size, outline, pictures and controls are the old skin's
     EXPECT_EQ(form->size(), QSize(400, 300));
 }
 
@@ -223,10 +223,10 @@ TEST_F(SkinForm, BadPictureFilesGiveTheirMessages) {
         return f.readAll();
     }();
     struct Case {
-        const char* key;       // SCREEN key that names the bad file
-        QByteArray content;    // written to bad.file; empty QByteArray() with null: no file
+        const char* key;     // SCREEN key that names the bad file
+        QByteArray content;  // written to bad.file; empty QByteArray() with null: no file
         bool writeFile;
-        QString pattern;       // regular expression for the error; empty: loads
+        QString pattern;  // regular expression for the error; empty: loads
     } cases[] = {
         {"Main", "this is not a picture", true, "^JPEG error #" + QString::number(JERR_NO_SOI) + "$"},
         {"Over", QByteArray(), true, "^JPEG error #\\d+$"},
@@ -251,7 +251,8 @@ TEST_F(SkinForm, BadPictureFilesGiveTheirMessages) {
         if (c.pattern.isEmpty())
             EXPECT_EQ(error, "") << n;
         else
-            EXPECT_TRUE(QRegularExpression(c.pattern).match(error).hasMatch()) << n << ": " << error.toStdString();
+            EXPECT_TRUE(QRegularExpression(c.pattern).match(error).hasMatch())
+                << n << ": " << error.toStdString();
     }
 
     // An empty value names the skin folder itself.
@@ -302,14 +303,19 @@ TEST_F(SkinForm, ComponentsOfAKindTheSectionAllowsLoad) {
         std::function<QWidget*(TForm1&)> placed;
         QRect bounds;
     } cases[] = {
-        {"title_line_as_the_panel", {{"DISPLAYBOX", "12", "Info_Box,30,110,150,20"}},
-         [](TForm1& f) { return f.Info_Box; }, QRect(30, 110, 150, 20)},
-        {"waveform_panel_in_any_case", {{"DISPLAYBOX", "12", "vis_box,31,112,60,25"}},
-         [](TForm1& f) { return f.VIS_BOX; }, QRect(31, 112, 60, 25)},
+        {"title_line_as_the_panel",
+         {{"DISPLAYBOX", "12", "Info_Box,30,110,150,20"}},
+         [](TForm1& f) { return f.Info_Box; },
+         QRect(30, 110, 150, 20)},
+        {"waveform_panel_in_any_case",
+         {{"DISPLAYBOX", "12", "vis_box,31,112,60,25"}},
+         [](TForm1& f) { return f.VIS_BOX; },
+         QRect(31, 112, 60, 25)},
         {"bars_swapped",
          {{"TRACKBARINFO", "1", "PROGRESS_VOLUME,thumb.jpg,thumbdrag.jpg,20,40,200,8"},
           {"PROGRESSINFO", "1", "TRACKBAR_SONG,volume,250,40,49,8"}},
-         [](TForm1& f) { return f.PROGRESS_VOLUME; }, QRect(20, 40, 200, 8)},
+         [](TForm1& f) { return f.PROGRESS_VOLUME; },
+         QRect(20, 40, 200, 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QMenu>
+#include <gtest/gtest.h>
 
 #include "SkinFormFixture.h"
 
@@ -68,14 +67,16 @@ TEST_F(SkinMenu, ListsPlainSkinFoldersInListingOrder) {
     form->EnumerateSkins(root);
 
     QStringList expected;
-    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted))
+    for (const QString& name :
+         QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted))
         if (name == "alpha" || name == "beta" || name == "gamma" || name == "DefSkin2") expected << name;
     ASSERT_EQ(expected.size(), 4);
     QStringList folders;
     for (const QString& n : expected) folders << root + n + "/";
     EXPECT_EQ(form->SkinFolders, folders);
     EXPECT_EQ(Captions(form->N8), QStringList{QStringLiteral("По умолчанию")} + expected);
-    QFile::setPermissions(root + "readonly", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + "readonly",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Q_UNUSED(ro);
 }
 
@@ -142,6 +143,7 @@ TEST_F(SkinMenu, FailedLoadFromTheMenuIsShownAndKeepsTheFolder) {
     form->EnumerateSkins(root);
     ASSERT_EQ(form->SkinFolders.size(), 1);
     form->N8->actions()[1]->trigger();
-    EXPECT_EQ(messages, QStringList{"Cannot open file \"" + broken + "over.jpg\". No such file or directory"});
+    EXPECT_EQ(messages,
+              QStringList{"Cannot open file \"" + broken + "over.jpg\". No such file or directory"});
     EXPECT_EQ(form->SkinFolder, broken);
 }

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "base/AppError.h"
-#include "ui/Winutils.h"
 #include "base/Location.h"
+#include "ui/Winutils.h"
 
 namespace {
 
@@ -19,7 +18,11 @@ QStringList DecodeExec(const QString& value) {
     for (int i = 0; i < value.size(); ++i) {
         if (value[i] == u'\\' && i + 1 < value.size()) {
             const QChar n = value[++i];
-            s += n == u's' ? QChar(u' ') : n == u'n' ? QChar(u'\n') : n == u't' ? QChar(u'\t') : n == u'r' ? QChar(u'\r') : n;
+            s += n == u's'   ? QChar(u' ')
+                 : n == u'n' ? QChar(u'\n')
+                 : n == u't' ? QChar(u'\t')
+                 : n == u'r' ? QChar(u'\r')
+                             : n;
         } else {
             s += value[i];
         }
@@ -30,9 +33,12 @@ QStringList DecodeExec(const QString& value) {
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         if (inQuotes) {
-            if (c == u'\\' && i + 1 < s.size() && QStringLiteral("\"`$\\").contains(s[i + 1])) cur += s[++i];
-            else if (c == u'"') inQuotes = false;
-            else cur += c;
+            if (c == u'\\' && i + 1 < s.size() && QStringLiteral("\"`$\\").contains(s[i + 1]))
+                cur += s[++i];
+            else if (c == u'"')
+                inQuotes = false;
+            else
+                cur += c;
         } else if (c == u'"') {
             inQuotes = have = true;
         } else if (c == u' ') {
@@ -94,8 +100,10 @@ TEST(Association, ControlCharactersInThePathAreRefused) {
     EXPECT_THROW(Associate(".mp3", "/opt/x\nExec=/bin/evil", "/i.ico", "SonvaraPlayer"), AppError);
     EXPECT_THROW(Associate(".mp3", "/opt/x", "/i.ico\nExec=/bin/evil", "SonvaraPlayer"), AppError);
     // Nor can a name that is not UTF-8 stand in a desktop entry.
-    EXPECT_THROW(Associate(".mp3", Location::FromBytes("/opt/caf\xE9/sonvara"), "/i.ico", "SonvaraPlayer"), AppError);
-    EXPECT_THROW(Associate(".mp3", "/opt/x", Location::FromBytes("/caf\xE9/i.ico"), "SonvaraPlayer"), AppError);
+    EXPECT_THROW(Associate(".mp3", Location::FromBytes("/opt/caf\xE9/sonvara"), "/i.ico", "SonvaraPlayer"),
+                 AppError);
+    EXPECT_THROW(Associate(".mp3", "/opt/x", Location::FromBytes("/caf\xE9/i.ico"), "SonvaraPlayer"),
+                 AppError);
     EXPECT_FALSE(QFile::exists(prog.Root() + "data/applications/SonvaraPlayer.desktop"));
     EXPECT_FALSE(QFile::exists(prog.Root() + "config/mimeapps.list"));
 }
@@ -135,12 +143,15 @@ TEST(Association, TheDefaultIsSetKeepingEveryOtherLine) {
         QByteArray before, after;
     } cases[] = {
         {"[Added Associations]\naudio/mpeg=vlc.desktop;\n",
-         "[Added Associations]\naudio/mpeg=vlc.desktop;\n\n[Default Applications]\naudio/mpeg=SonvaraPlayer.desktop\n"},
+         "[Added Associations]\naudio/mpeg=vlc.desktop;\n\n[Default "
+         "Applications]\naudio/mpeg=SonvaraPlayer.desktop\n"},
         {"[Default Applications]\ntext/plain=gedit.desktop\n\n[Other]\nx=y\n",
-         "[Default Applications]\ntext/plain=gedit.desktop\naudio/mpeg=SonvaraPlayer.desktop\n\n[Other]\nx=y\n"},
+         "[Default "
+         "Applications]\ntext/plain=gedit.desktop\naudio/mpeg=SonvaraPlayer.desktop\n\n[Other]\nx=y\n"},
         {"# comment\n[Default Applications]\naudio/mpeg=vlc.desktop\naudio/mpeg=second.desktop\n",
          "# comment\n[Default Applications]\naudio/mpeg=SonvaraPlayer.desktop\naudio/mpeg=second.desktop\n"},
-        {"[Default Applications]\nimage/png=eog.desktop", "[Default Applications]\nimage/png=eog.desktop\naudio/mpeg=SonvaraPlayer.desktop\n"},
+        {"[Default Applications]\nimage/png=eog.desktop",
+         "[Default Applications]\nimage/png=eog.desktop\naudio/mpeg=SonvaraPlayer.desktop\n"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteAll(list, c.before));

@@ -17,9 +17,9 @@ TEST_F(PlaybackTest, AnIcecastStationPlaysWithItsLiveTitles) {
     SetPlaylist({station.Url()}, 0);
     StartEntry(0);
     ExpectStarted();
-    ASSERT_TRUE(TestSupport::WaitUntil([] {
-        return BASS_ChannelGetPosition(PlayerCore::CurrentStream, BASS_POS_BYTE) > 0;
-    }, 5000)) << "nothing was heard";
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [] { return BASS_ChannelGetPosition(PlayerCore::CurrentStream, BASS_POS_BYTE) > 0; }, 5000))
+        << "nothing was heard";
     EXPECT_FALSE(PlayerCore::StreamEnded());
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->Info_Box->Text() == first; }, 4000))
         << form->Info_Box->Text().toStdString();
@@ -47,9 +47,9 @@ TEST_F(PlaybackTest, AnIcecastOggStationPlays) {
     ASSERT_TRUE(station.Ready()) << "icecast2 and ffmpeg (scripts/install-deps) are needed";
     SetPlaylist({station.Url()}, 0);
     StartEntry(0);
-    ASSERT_TRUE(TestSupport::WaitUntil([] {
-        return BASS_ChannelGetPosition(PlayerCore::CurrentStream, BASS_POS_BYTE) > 0;
-    }, 5000)) << "nothing was heard";
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [] { return BASS_ChannelGetPosition(PlayerCore::CurrentStream, BASS_POS_BYTE) > 0; }, 5000))
+        << "nothing was heard";
     EXPECT_FALSE(PlayerCore::StreamEnded());
     EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
     TestSupport::Pump(100);

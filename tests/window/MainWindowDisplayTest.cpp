@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
 #include "display/FastDIB.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
 #include "display/Waveform.h"
+#include "ui/UiDialogs.h"
+#include "window/TForm1.h"
 
 TEST(MainWindowDisplay, TheSkinGivesTheTitleItsPictureAndThePanelItsSurface) {
     TestSupport::ProgramFolder prog;
@@ -31,7 +31,8 @@ TEST(MainWindowDisplay, TheSkinGivesTheTitleItsPictureAndThePanelItsSurface) {
         // Nothing plays: a tick of the window's waveform timer leaves the black surface alone.
         form.Timer4Timer();
         const auto* p = reinterpret_cast<const std::uint8_t*>(surface.Row(0));
-        EXPECT_TRUE(std::all_of(p, p + surface.BWidth() * surface.Height(), [](std::uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(p, p + surface.BWidth() * surface.Height(), [](std::uint8_t b) { return b == 0; }));
     }
     UiDialogs::ClearResponder();
 }

@@ -1,29 +1,27 @@
 // The main window's life cycle, its settings and the association question,
 // run in this process on a temporary program folder.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "AppTestSupport.h"
-#include "base/EventPump.h"
 #include "app/ProgramEntry.h"
+#include "base/EventPump.h"
 #include "base/Settings.h"
-#include "window/TForm1.h"
-#include "ui/UiDialogs.h"
-#include "ui/Winutils.h"
 #include "display/ImgRunString.h"
-#include "playlistbox/PlayListBox.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"
+#include "playlistbox/PlayListBox.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
+#include "ui/UiDialogs.h"
+#include "ui/Winutils.h"
+#include "window/TForm1.h"
 
 namespace {
 
@@ -33,8 +31,8 @@ using UiDialogs::Result;
 
 const QString kQuestion = QString::fromUtf8("Файлы mp3 не ассоциированы с Sonvara ! \rИсправить это ?");
 
-const char* const kKeyOrder[] = {"Volume", "Playind", "Playpos",  "Stop",     "Repeat",  "Random",
-                                 "Mute",   "ListHiden", "ispl", "noregext", "Skindat", "vkovn"};
+const char* const kKeyOrder[] = {"Volume", "Playind",   "Playpos", "Stop",     "Repeat",  "Random",
+                                 "Mute",   "ListHiden", "ispl",    "noregext", "Skindat", "vkovn"};
 
 class Shell : public ::testing::Test {
 protected:
@@ -71,15 +69,18 @@ protected:
         return form;
     }
     int Questions() const {
-        return int(std::count_if(shown.begin(), shown.end(), [](const auto& m) { return m.text == kQuestion; }));
+        return int(
+            std::count_if(shown.begin(), shown.end(), [](const auto& m) { return m.text == kQuestion; }));
     }
     // The "key=value" lines below each header, in file order.
     static std::vector<std::pair<QString, QStringList>> Sections(const QByteArray& bytes) {
         std::vector<std::pair<QString, QStringList>> out;
         for (const QByteArray& line : bytes.split('\n')) {
             const QString l = QString::fromUtf8(line).remove('\r');
-            if (l.startsWith('[')) out.push_back({l, {}});
-            else if (!l.isEmpty() && !out.empty()) out.back().second << l;
+            if (l.startsWith('['))
+                out.push_back({l, {}});
+            else if (!l.isEmpty() && !out.empty())
+                out.back().second << l;
         }
         return out;
     }
@@ -122,9 +123,10 @@ TEST_F(Shell, FirstRunStartsWithDefaultsAndWritesOneSectionOfTwelveKeys) {
 }
 
 TEST_F(Shell, ASectionSpelledPlayerIsReadAndWrittenBackInPlace) {
-    const QByteArray config = "[Player]\r\nVolume=33\r\nPlayind=0\r\nPlaypos=0\r\nStop=1\r\nRepeat=1\r\n"
-                              "Random=1\r\nMute=0\r\nListHiden=0\r\nispl=0\r\nnoregext=1\r\nSkindat=" +
-                              DefSkin().toUtf8() + "\r\nvkovn=/web lists/\r\n";
+    const QByteArray config =
+        "[Player]\r\nVolume=33\r\nPlayind=0\r\nPlaypos=0\r\nStop=1\r\nRepeat=1\r\n"
+        "Random=1\r\nMute=0\r\nListHiden=0\r\nispl=0\r\nnoregext=1\r\nSkindat=" +
+        DefSkin().toUtf8() + "\r\nvkovn=/web lists/\r\n";
     ASSERT_TRUE(WriteAll(ConfigPath(), config));
     {
         auto form = Start();
@@ -211,7 +213,8 @@ TEST_F(Shell, StartsThatCannotResumeStayStopped) {
         SCOPED_TRACE(c.name);
         QFile::remove(prog.Path() + "CurPlayList.M3U");
         if (c.playlist) {
-            ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U", (TestSupport::Fixtures() + "audio/tone.wav\r\n").toUtf8()));
+            ASSERT_TRUE(WriteAll(prog.Path() + "CurPlayList.M3U",
+                                 (TestSupport::Fixtures() + "audio/tone.wav\r\n").toUtf8()));
         }
         ASSERT_TRUE(WriteAll(ConfigPath(), "[player]\r\nnoregext=1\r\nStop=0\r\nPlayind=0\r\n"));
         QStringList args;
@@ -281,10 +284,11 @@ TEST_F(Shell, ASkinThatFailsHalfWayIsReportedAndGivesWayToTheDefault) {
     EXPECT_EQ(form->SkinFolder, DefSkin());
     EXPECT_EQ(form->size(), QImage(DefSkin() + "mask.bmp").size());
     // Every button of the default skin got its pictures again.
-    for (SkinButton* b : {form->BUTTON_PLAY, form->BUTTON_STOP, form->BUTTON_SKIP, form->BUTTON_REVERSE,
-                          form->BUTTON_MUTE, form->BUTTON_REPEAT, form->BUTTON_SHUFFLE, form->BUTTON_PLAYLIST,
-                          form->BUTTON_ADD, form->BUTTON_REMOVE, form->BUTTON_LOAD, form->BUTTON_SAVE,
-                          form->BUTTON_INTERNET, form->BUTTON_ABOUT, form->BUTTON_MINIMIZE, form->BUTTON_QUIT})
+    for (SkinButton* b :
+         {form->BUTTON_PLAY, form->BUTTON_STOP, form->BUTTON_SKIP, form->BUTTON_REVERSE, form->BUTTON_MUTE,
+          form->BUTTON_REPEAT, form->BUTTON_SHUFFLE, form->BUTTON_PLAYLIST, form->BUTTON_ADD,
+          form->BUTTON_REMOVE, form->BUTTON_LOAD, form->BUTTON_SAVE, form->BUTTON_INTERNET,
+          form->BUTTON_ABOUT, form->BUTTON_MINIMIZE, form->BUTTON_QUIT})
         EXPECT_FALSE(b->NormalPicture().isNull()) << b->objectName().toStdString();
 }
 
@@ -305,7 +309,8 @@ TEST_F(Shell, ASettingsFolderThatCannotBeWrittenKeepsTheOldFile) {
         form->SaveSettings();
     }
     EXPECT_EQ(ReadAll(ConfigPath()), config);
-    EXPECT_EQ(QDir(prog.Path()).entryList({"Config.ini*"}, QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
+    EXPECT_EQ(QDir(prog.Path()).entryList({"Config.ini*"}, QDir::Files | QDir::Hidden),
+              QStringList{"Config.ini"});
 }
 
 // ---- the association question ----
@@ -355,17 +360,20 @@ TEST_F(Shell, TheQuestionComesAtEveryStartUntilYesOrNo) {
 
 TEST_F(Shell, YesMakesThePlayerTheDefaultKeepingEveryOtherLine) {
     const QString list = prog.Root() + "config/mimeapps.list";
-    const QByteArray before = "# my choices\n[Added Associations]\naudio/mpeg=vlc.desktop;\n\n"
-                              "[Default Applications]\ntext/plain=gedit.desktop\naudio/mpeg=vlc.desktop\n"
-                              "image/png=eog.desktop\n\n[Removed Associations]\nvideo/mp4=totem.desktop;\n";
+    const QByteArray before =
+        "# my choices\n[Added Associations]\naudio/mpeg=vlc.desktop;\n\n"
+        "[Default Applications]\ntext/plain=gedit.desktop\naudio/mpeg=vlc.desktop\n"
+        "image/png=eog.desktop\n\n[Removed Associations]\nvideo/mp4=totem.desktop;\n";
     ASSERT_TRUE(WriteAll(list, before));
     answers = {Result::Yes};
     Start()->close();
     EXPECT_EQ(Questions(), 1);
-    EXPECT_EQ(ReadAll(list), QByteArray(before).replace("audio/mpeg=vlc.desktop\n", "audio/mpeg=SonvaraPlayer.desktop\n"));
+    EXPECT_EQ(ReadAll(list),
+              QByteArray(before).replace("audio/mpeg=vlc.desktop\n", "audio/mpeg=SonvaraPlayer.desktop\n"));
     const QByteArray entry = ReadAll(prog.Root() + "data/applications/SonvaraPlayer.desktop");
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
-    EXPECT_TRUE(entry.contains("\nExec=" + Winutils::ExecLine(QCoreApplication::applicationFilePath()).toUtf8() + "\n"));
+    EXPECT_TRUE(entry.contains(
+        "\nExec=" + Winutils::ExecLine(QCoreApplication::applicationFilePath()).toUtf8() + "\n"));
     EXPECT_TRUE(entry.contains("\nIcon=" + (prog.Path() + "skins/Import_13.Ico").toUtf8() + "\n"));
     EXPECT_TRUE(entry.contains("\nMimeType=audio/mpeg;\n"));
     EXPECT_TRUE(IsAssociated(".mp3", "SonvaraPlayer"));
@@ -424,7 +432,8 @@ TEST_F(Shell, AStartThatFailsHalfWayShowsTheErrorsAndGoesOn) {
     r.message = [&](const UiDialogs::Message& m) {
         shown.push_back(m);
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "Form1" && m.icon == UiDialogs::Icon::Stop) captionsAtErrors << w->windowTitle();
+            if (w->objectName() == "Form1" && m.icon == UiDialogs::Icon::Stop)
+                captionsAtErrors << w->windowTitle();
         return Result::Ok;
     };
     UiDialogs::SetResponder(r);
@@ -468,7 +477,8 @@ TEST_F(Shell, AStartThatFailsHalfWayShowsTheErrorsAndGoesOn) {
 TEST_F(Shell, APlaylistThatIsNoFileIsNotReplacedAtClose) {
     ASSERT_TRUE(WriteAll(ConfigPath(), AppTest::kQuietConfig));
     const QString restored = prog.Path() + "CurPlayList.M3U";
-    for (AppTest::Special kind : {AppTest::Special::Fifo, AppTest::Special::Socket, AppTest::Special::Device}) {
+    for (AppTest::Special kind :
+         {AppTest::Special::Fifo, AppTest::Special::Socket, AppTest::Special::Device}) {
         SCOPED_TRACE(AppTest::SpecialName(kind));
         QFile::remove(restored);
         if (!AppTest::MakeSpecial(restored, kind)) continue;  // a device needs root
@@ -478,7 +488,10 @@ TEST_F(Shell, APlaylistThatIsNoFileIsNotReplacedAtClose) {
         PlayListFunctions::AddEntry(TestSupport::Fixtures() + "audio/tone.mp3");
         form.FormClose();
         EXPECT_EQ(AppTest::FileType(restored), type);
-        EXPECT_EQ(QDir(prog.Path()).entryList({"*CurPlayList*"}, QDir::AllEntries | QDir::System | QDir::Hidden).size(), 1);
+        EXPECT_EQ(QDir(prog.Path())
+                      .entryList({"*CurPlayList*"}, QDir::AllEntries | QDir::System | QDir::Hidden)
+                      .size(),
+                  1);
     }
 }
 
@@ -514,7 +527,8 @@ TEST_F(Shell, TemporariesOfKilledSavesAreRemovedAtStart) {
     ASSERT_TRUE(gone.waitForStarted(5000));
     const QString goneId = QString::number(gone.processId());
     ASSERT_TRUE(gone.waitForFinished(5000));
-    const QStringList dead = {prog.Path() + ".Config.ini.tmp-" + goneId, prog.Path() + ".CurPlayList.M3U.tmp-" + goneId};
+    const QStringList dead = {prog.Path() + ".Config.ini.tmp-" + goneId,
+                              prog.Path() + ".CurPlayList.M3U.tmp-" + goneId};
     const QString alive = prog.Path() + ".Config.ini.tmp-" + QString::number(::getppid());
     for (const QString& f : dead + QStringList{alive}) ASSERT_TRUE(WriteAll(f, "half"));
     TForm1 form({}, prog.Path());
@@ -543,7 +557,8 @@ TEST_F(Shell, AQuitInsideALongLoopEndsTheProcessAtItsNextPump) {
          [this](TForm1&) {
              const QString folder = prog.Root() + "music/";
              QDir().mkpath(folder);
-             for (int i = 0; i < 3000; ++i) ASSERT_TRUE(WriteAll(folder + QString("%1.mp3").arg(i), QByteArray()));
+             for (int i = 0; i < 3000; ++i)
+                 ASSERT_TRUE(WriteAll(folder + QString("%1.mp3").arg(i), QByteArray()));
              PlayListFunctions::ScanFolder(folder);
          }},
         {"a web import",

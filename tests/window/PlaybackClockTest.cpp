@@ -197,6 +197,6 @@ TEST_F(PlaybackTest, RealClockPlaysThePlaylistToTheEnd) {
     EXPECT_GE(elapsed.elapsed(), 2500);  // each track really played
     ExpectIdleDisplay();
     EXPECT_EQ(PlaylistTitles, (QStringList{QStringLiteral("Неизвестный артист- First"),
-                                            QStringLiteral("Неизвестный артист- Second"),
-                                            QStringLiteral("Неизвестный артист- Third")}));
+                                           QStringLiteral("Неизвестный артист- Second"),
+                                           QStringLiteral("Неизвестный артист- Third")}));
 }

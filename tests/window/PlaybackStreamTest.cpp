@@ -35,7 +35,7 @@ quint16 ClosedPort() {
 }
 
 const QString kFirstTitle = QString::fromUtf8("Loopback Artist - Живой эфир");  // sent in code page 1251
-const QString kSecondTitle = QString::fromUtf8("Второй исполнитель - Песня");     // sent in UTF-8
+const QString kSecondTitle = QString::fromUtf8("Второй исполнитель - Песня");   // sent in UTF-8
 
 }  // namespace
 
@@ -121,7 +121,8 @@ TEST_F(PlaybackTest, UnreachableStationsNeverHoldTheWindow) {
     form->RepeatOn = true;
     StartEntry(0);
 
-    const qint64 pause = LongestPauseUntil([&] { return server.SilentRequests() > 0 && CurrentIndex == 10; }, 5000);
+    const qint64 pause =
+        LongestPauseUntil([&] { return server.SilentRequests() > 0 && CurrentIndex == 10; }, 5000);
     ASSERT_EQ(CurrentIndex, 10);
     EXPECT_LT(pause, 1000);
     // Connecting to the silent station: started, nothing plays, nothing shown wrong.
@@ -136,7 +137,8 @@ TEST_F(PlaybackTest, UnreachableStationsNeverHoldTheWindow) {
     EXPECT_TRUE(messages.empty());
 
     // Quitting while connecting does not wait for the server.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return CurrentIndex == 10 && server.SilentRequests() >= 2; }, 8000));
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return CurrentIndex == 10 && server.SilentRequests() >= 2; }, 8000));
     QElapsedTimer t;
     t.start();
     form->StopAndReset();

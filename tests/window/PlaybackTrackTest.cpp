@@ -1,7 +1,6 @@
 // Starting an entry: the title from the tags or the file name, the format
 // label, the missing-file message, and the transport buttons.
 #include "PlaybackFixture.h"
-
 #include "base/Location.h"
 
 using namespace PlayListFunctions;
@@ -43,7 +42,8 @@ TEST_F(PlaybackTest, AFileWhoseNameIsNotUtf8PlaysWithItsTagsOrItsNameReadAsCp125
         QString title;
     };
     const Case cases[] = {
-        {"tone1s.mp3", "\xC0\xF0\xF2\xE8\xF1\xF2 - \xCF\xE5\xF1\xED\xFF.mp3", QStringLiteral("Артист -  Песня")},
+        {"tone1s.mp3", "\xC0\xF0\xF2\xE8\xF1\xF2 - \xCF\xE5\xF1\xED\xFF.mp3",
+         QStringLiteral("Артист -  Песня")},
         {"tagged.mp3", "caf\xE9.mp3", QStringLiteral("A- T")},  // the tags are read through the same bytes
     };
     const TestSupport::RawNamesCleanup cleanup(MediaFolder());
@@ -73,8 +73,8 @@ TEST_F(PlaybackTest, FormatLabelShowsThreeCharactersOfTheExtension) {
         const char* name;
         const char* label;
     } cases[] = {
-        {"a.mp3", "[mp3]"}, {"a.aiff", "[aif]"}, {"a.MP3", "[MP3]"}, {"noextension", "[]"},
-        {"a.b.ogg", "[ogg]"}, {"a.x", "[x]"},
+        {"a.mp3", "[mp3]"},    {"a.aiff", "[aif]"},  {"a.MP3", "[MP3]"},
+        {"noextension", "[]"}, {"a.b.ogg", "[ogg]"}, {"a.x", "[x]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,9 +121,9 @@ TEST_F(PlaybackTest, MissingFileWhileStoppedStartsNothing) {
 }
 
 TEST_F(PlaybackTest, PlayWhileStoppedStartsTheSelectedLine) {
-    SetPlaylist({Media("tone1s.mp3", "One.mp3"), Media("tone1s.mp3", "Two.mp3"),
-                 Media("tone1s.mp3", "Three.mp3")},
-                0);
+    SetPlaylist(
+        {Media("tone1s.mp3", "One.mp3"), Media("tone1s.mp3", "Two.mp3"), Media("tone1s.mp3", "Three.mp3")},
+        0);
     form->PLAY_LIST->setCurrentRow(2);
     form->BUTTON_PLAYClick();
     EXPECT_EQ(CurrentIndex, 2);
@@ -272,11 +272,21 @@ TEST_F(PlaybackTest, SteppingMovesTheIndexAndWrapsOnlyWhenAsked) {
         SetPlaylist({Unplayable("0.xyz"), Unplayable("1.xyz"), Unplayable("2.xyz")}, c.from);
         form->StopAndReset();
         switch (c.step) {
-            case Skip: form->BUTTON_SKIPClick(); break;
-            case Reverse: form->BUTTON_REVERSEClick(); break;
-            case NextNoWrap: form->NextTrack(false); break;
-            case PreviousNoWrap: form->PreviousTrack(false); break;
-            case NextWrap: form->NextTrack(true); break;
+            case Skip:
+                form->BUTTON_SKIPClick();
+                break;
+            case Reverse:
+                form->BUTTON_REVERSEClick();
+                break;
+            case NextNoWrap:
+                form->NextTrack(false);
+                break;
+            case PreviousNoWrap:
+                form->PreviousTrack(false);
+                break;
+            case NextWrap:
+                form->NextTrack(true);
+                break;
         }
         EXPECT_EQ(CurrentIndex, c.to);
         EXPECT_EQ(!form->StoppedFlag, c.starts);

@@ -6,8 +6,22 @@
 #include <QRectF>
 
 enum class Glyph {
-    Play, Stop, Next, Prev, Mute, Repeat, Shuffle, Playlist,
-    Add, Remove, Open, Save, Web, About, Minimize, Close
+    Play,
+    Stop,
+    Next,
+    Prev,
+    Mute,
+    Repeat,
+    Shuffle,
+    Playlist,
+    Add,
+    Remove,
+    Open,
+    Save,
+    Web,
+    About,
+    Minimize,
+    Close
 };
 
 // Draws the glyph into a square box (its design grid is 16 x 16 units).

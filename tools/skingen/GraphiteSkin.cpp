@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kWidth = 400;
-constexpr int kPlayerHeight = 168;   // the collapsed window
+constexpr int kPlayerHeight = 168;  // the collapsed window
 constexpr int kHeight = 440;
 
 const QColor kOutside(16, 18, 20);
@@ -28,22 +28,35 @@ enum class KeyKind { Transport, Accent, Window, Toolbar };
 QList<ButtonSpec> Keys() {
     const int row = 138;
     return {
-        {"BUTTON_REVERSE", QRect(16, row, 30, 24), QStringLiteral("Предыдущий"), Glyph::Prev, int(KeyKind::Transport)},
-        {"BUTTON_PLAY", QRect(50, row, 40, 24), QStringLiteral("Играть / пауза"), Glyph::Play, int(KeyKind::Accent)},
+        {"BUTTON_REVERSE", QRect(16, row, 30, 24), QStringLiteral("Предыдущий"), Glyph::Prev,
+         int(KeyKind::Transport)},
+        {"BUTTON_PLAY", QRect(50, row, 40, 24), QStringLiteral("Играть / пауза"), Glyph::Play,
+         int(KeyKind::Accent)},
         {"BUTTON_STOP", QRect(94, row, 30, 24), QStringLiteral("Стоп"), Glyph::Stop, int(KeyKind::Transport)},
-        {"BUTTON_SKIP", QRect(128, row, 30, 24), QStringLiteral("Следующий"), Glyph::Next, int(KeyKind::Transport)},
-        {"BUTTON_REPEAT", QRect(172, row, 26, 24), QStringLiteral("Повтор"), Glyph::Repeat, int(KeyKind::Transport)},
-        {"BUTTON_SHUFFLE", QRect(202, row, 26, 24), QStringLiteral("Перемешать"), Glyph::Shuffle, int(KeyKind::Transport)},
-        {"BUTTON_PLAYLIST", QRect(232, row, 26, 24), QStringLiteral("Список"), Glyph::Playlist, int(KeyKind::Transport)},
-        {"BUTTON_MUTE", QRect(268, row, 26, 24), QStringLiteral("Без звука"), Glyph::Mute, int(KeyKind::Transport)},
-        {"BUTTON_ABOUT", QRect(322, 8, 20, 18), QStringLiteral("О программе"), Glyph::About, int(KeyKind::Window)},
-        {"BUTTON_MINIMIZE", QRect(344, 8, 20, 18), QStringLiteral("Свернуть"), Glyph::Minimize, int(KeyKind::Window)},
+        {"BUTTON_SKIP", QRect(128, row, 30, 24), QStringLiteral("Следующий"), Glyph::Next,
+         int(KeyKind::Transport)},
+        {"BUTTON_REPEAT", QRect(172, row, 26, 24), QStringLiteral("Повтор"), Glyph::Repeat,
+         int(KeyKind::Transport)},
+        {"BUTTON_SHUFFLE", QRect(202, row, 26, 24), QStringLiteral("Перемешать"), Glyph::Shuffle,
+         int(KeyKind::Transport)},
+        {"BUTTON_PLAYLIST", QRect(232, row, 26, 24), QStringLiteral("Список"), Glyph::Playlist,
+         int(KeyKind::Transport)},
+        {"BUTTON_MUTE", QRect(268, row, 26, 24), QStringLiteral("Без звука"), Glyph::Mute,
+         int(KeyKind::Transport)},
+        {"BUTTON_ABOUT", QRect(322, 8, 20, 18), QStringLiteral("О программе"), Glyph::About,
+         int(KeyKind::Window)},
+        {"BUTTON_MINIMIZE", QRect(344, 8, 20, 18), QStringLiteral("Свернуть"), Glyph::Minimize,
+         int(KeyKind::Window)},
         {"BUTTON_QUIT", QRect(366, 8, 20, 18), QStringLiteral("Закрыть"), Glyph::Close, int(KeyKind::Window)},
         {"BUTTON_ADD", QRect(18, 179, 26, 21), QStringLiteral("Добавить"), Glyph::Add, int(KeyKind::Toolbar)},
-        {"BUTTON_REMOVE", QRect(47, 179, 26, 21), QStringLiteral("Удалить"), Glyph::Remove, int(KeyKind::Toolbar)},
-        {"BUTTON_LOAD", QRect(82, 179, 26, 21), QStringLiteral("Открыть список"), Glyph::Open, int(KeyKind::Toolbar)},
-        {"BUTTON_SAVE", QRect(111, 179, 26, 21), QStringLiteral("Сохранить список"), Glyph::Save, int(KeyKind::Toolbar)},
-        {"BUTTON_INTERNET", QRect(146, 179, 26, 21), QStringLiteral("Веб-список"), Glyph::Web, int(KeyKind::Toolbar)},
+        {"BUTTON_REMOVE", QRect(47, 179, 26, 21), QStringLiteral("Удалить"), Glyph::Remove,
+         int(KeyKind::Toolbar)},
+        {"BUTTON_LOAD", QRect(82, 179, 26, 21), QStringLiteral("Открыть список"), Glyph::Open,
+         int(KeyKind::Toolbar)},
+        {"BUTTON_SAVE", QRect(111, 179, 26, 21), QStringLiteral("Сохранить список"), Glyph::Save,
+         int(KeyKind::Toolbar)},
+        {"BUTTON_INTERNET", QRect(146, 179, 26, 21), QStringLiteral("Веб-список"), Glyph::Web,
+         int(KeyKind::Toolbar)},
     };
 }
 
@@ -85,7 +98,8 @@ void PaintKey(QPainter& p, const ButtonSpec& key, Face face) {
     else
         Bevel(p, body, r, QColor(255, 255, 255, 62), QColor(0, 0, 0, 70));
     QColor rim(8, 9, 11, 200);
-    if (face == Face::Over) rim = key.glyph == Glyph::Close ? QColor(255, 110, 110, 170) : QColor(110, 225, 255, 150);
+    if (face == Face::Over)
+        rim = key.glyph == Glyph::Close ? QColor(255, 110, 110, 170) : QColor(110, 225, 255, 150);
     p.setPen(QPen(rim, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(body);
@@ -125,8 +139,8 @@ void PaintModule(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor 
 }
 
 void PaintWell(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor bottom) {
-    Well(p, r, radius, top, bottom, {QColor(0, 0, 0, 110), QColor(255, 255, 255, 46), QColor(0, 0, 0, 170),
-                                     QColor(255, 255, 255, 14)});
+    Well(p, r, radius, top, bottom,
+         {QColor(0, 0, 0, 110), QColor(255, 255, 255, 46), QColor(0, 0, 0, 170), QColor(255, 255, 255, 14)});
 }
 
 void PaintEngraved(QPainter& p, QPointF at, const QString& text, const QFont& font, QColor color) {
@@ -261,8 +275,8 @@ QImage PaintThumb(const SkinSpec& s, bool dragging) {
     p.setPen(QPen(QColor(8, 9, 11), 1));
     p.setBrush(g);
     p.drawPath(path);
-    Bevel(p, RoundedRect(knob.adjusted(1, 1, -1, -1), knob.height() / 2 - 1), knob, QColor(255, 255, 255, 150),
-          QColor(0, 0, 0, 40));
+    Bevel(p, RoundedRect(knob.adjusted(1, 1, -1, -1), knob.height() / 2 - 1), knob,
+          QColor(255, 255, 255, 150), QColor(0, 0, 0, 40));
     // grip
     const QColor grip = dragging ? QColor(20, 150, 185) : QColor(70, 78, 88);
     p.setPen(QPen(grip, 1.2));

@@ -29,22 +29,35 @@ enum class KeyKind { Round, Small, Flat };
 
 QList<ButtonSpec> Keys() {
     return {
-        {"BUTTON_REVERSE", QRect(16, 117, 26, 26), QStringLiteral("Предыдущий"), Glyph::Prev, int(KeyKind::Round)},
-        {"BUTTON_PLAY", QRect(45, 115, 31, 31), QStringLiteral("Играть / пауза"), Glyph::Play, int(KeyKind::Round)},
+        {"BUTTON_REVERSE", QRect(16, 117, 26, 26), QStringLiteral("Предыдущий"), Glyph::Prev,
+         int(KeyKind::Round)},
+        {"BUTTON_PLAY", QRect(45, 115, 31, 31), QStringLiteral("Играть / пауза"), Glyph::Play,
+         int(KeyKind::Round)},
         {"BUTTON_STOP", QRect(79, 117, 26, 26), QStringLiteral("Стоп"), Glyph::Stop, int(KeyKind::Round)},
-        {"BUTTON_SKIP", QRect(108, 117, 26, 26), QStringLiteral("Следующий"), Glyph::Next, int(KeyKind::Round)},
-        {"BUTTON_REPEAT", QRect(144, 120, 21, 21), QStringLiteral("Повтор"), Glyph::Repeat, int(KeyKind::Round)},
-        {"BUTTON_SHUFFLE", QRect(168, 120, 21, 21), QStringLiteral("Перемешать"), Glyph::Shuffle, int(KeyKind::Round)},
-        {"BUTTON_PLAYLIST", QRect(192, 120, 21, 21), QStringLiteral("Список"), Glyph::Playlist, int(KeyKind::Round)},
-        {"BUTTON_MUTE", QRect(222, 120, 21, 21), QStringLiteral("Без звука"), Glyph::Mute, int(KeyKind::Round)},
-        {"BUTTON_ABOUT", QRect(244, 4, 19, 17), QStringLiteral("О программе"), Glyph::About, int(KeyKind::Small)},
-        {"BUTTON_MINIMIZE", QRect(266, 4, 19, 17), QStringLiteral("Свернуть"), Glyph::Minimize, int(KeyKind::Small)},
+        {"BUTTON_SKIP", QRect(108, 117, 26, 26), QStringLiteral("Следующий"), Glyph::Next,
+         int(KeyKind::Round)},
+        {"BUTTON_REPEAT", QRect(144, 120, 21, 21), QStringLiteral("Повтор"), Glyph::Repeat,
+         int(KeyKind::Round)},
+        {"BUTTON_SHUFFLE", QRect(168, 120, 21, 21), QStringLiteral("Перемешать"), Glyph::Shuffle,
+         int(KeyKind::Round)},
+        {"BUTTON_PLAYLIST", QRect(192, 120, 21, 21), QStringLiteral("Список"), Glyph::Playlist,
+         int(KeyKind::Round)},
+        {"BUTTON_MUTE", QRect(222, 120, 21, 21), QStringLiteral("Без звука"), Glyph::Mute,
+         int(KeyKind::Round)},
+        {"BUTTON_ABOUT", QRect(244, 4, 19, 17), QStringLiteral("О программе"), Glyph::About,
+         int(KeyKind::Small)},
+        {"BUTTON_MINIMIZE", QRect(266, 4, 19, 17), QStringLiteral("Свернуть"), Glyph::Minimize,
+         int(KeyKind::Small)},
         {"BUTTON_QUIT", QRect(288, 4, 19, 17), QStringLiteral("Закрыть"), Glyph::Close, int(KeyKind::Small)},
         {"BUTTON_ADD", QRect(22, 156, 22, 20), QStringLiteral("Добавить"), Glyph::Add, int(KeyKind::Flat)},
-        {"BUTTON_REMOVE", QRect(46, 156, 22, 20), QStringLiteral("Удалить"), Glyph::Remove, int(KeyKind::Flat)},
-        {"BUTTON_LOAD", QRect(76, 156, 22, 20), QStringLiteral("Открыть список"), Glyph::Open, int(KeyKind::Flat)},
-        {"BUTTON_SAVE", QRect(100, 156, 22, 20), QStringLiteral("Сохранить список"), Glyph::Save, int(KeyKind::Flat)},
-        {"BUTTON_INTERNET", QRect(130, 156, 22, 20), QStringLiteral("Веб-список"), Glyph::Web, int(KeyKind::Flat)},
+        {"BUTTON_REMOVE", QRect(46, 156, 22, 20), QStringLiteral("Удалить"), Glyph::Remove,
+         int(KeyKind::Flat)},
+        {"BUTTON_LOAD", QRect(76, 156, 22, 20), QStringLiteral("Открыть список"), Glyph::Open,
+         int(KeyKind::Flat)},
+        {"BUTTON_SAVE", QRect(100, 156, 22, 20), QStringLiteral("Сохранить список"), Glyph::Save,
+         int(KeyKind::Flat)},
+        {"BUTTON_INTERNET", QRect(130, 156, 22, 20), QStringLiteral("Веб-список"), Glyph::Web,
+         int(KeyKind::Flat)},
     };
 }
 
@@ -147,9 +160,11 @@ void PaintFace(QPainter& p, Face face, const SkinSpec& s) {
     }
     // the seam between the player and the playlist part
     p.setPen(QPen(QColor(160, 154, 144), 1));
-    p.drawLine(QPointF(kList.left() + 2, kPlayerBottom - 0.5), QPointF(kList.right() - 2, kPlayerBottom - 0.5));
+    p.drawLine(QPointF(kList.left() + 2, kPlayerBottom - 0.5),
+               QPointF(kList.right() - 2, kPlayerBottom - 0.5));
     p.setPen(QPen(QColor(255, 255, 255, 200), 1));
-    p.drawLine(QPointF(kList.left() + 2, kPlayerBottom + 0.5), QPointF(kList.right() - 2, kPlayerBottom + 0.5));
+    p.drawLine(QPointF(kList.left() + 2, kPlayerBottom + 0.5),
+               QPointF(kList.right() - 2, kPlayerBottom + 0.5));
 
     QFont logo("DejaVu Sans");
     logo.setPixelSize(10);

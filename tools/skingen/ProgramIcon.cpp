@@ -27,7 +27,8 @@ QImage PaintIcon(int size) {
     p.drawRoundedRect(tile, radius, radius);
     if (size >= 32) {
         const QRectF in = tile.adjusted(s * 0.03, s * 0.03, -s * 0.03, -s * 0.03);
-        Bevel(p, RoundedRect(in, radius * 0.85), in, QColor(255, 255, 255, 70), QColor(0, 0, 0, 80), s / 64.0);
+        Bevel(p, RoundedRect(in, radius * 0.85), in, QColor(255, 255, 255, 70), QColor(0, 0, 0, 80),
+              s / 64.0);
     }
     // the disc
     const QPointF c(s * 0.5, s * 0.5);

@@ -76,21 +76,35 @@ bool WriteText(const QString& path, const QStringList& lines) {
 
 QStringList IniLines(const SkinSpec& s) {
     QStringList out;
-    out << "[SCREEN]" << "Mask=mask.bmp" << "Main=main.jpg" << "Over=over.jpg" << "Down=down.jpg" << "";
+    out << "[SCREEN]"
+        << "Mask=mask.bmp"
+        << "Main=main.jpg"
+        << "Over=over.jpg"
+        << "Down=down.jpg"
+        << "";
     out << "[BUTTONINFO]";
     int i = 1;
-    for (const ButtonSpec& b : s.buttons) out << Num(i++) + "=" + b.name + "," + RectFields(b.r) + "," + b.hint;
-    out << "" << "[TRACKBARINFO]" << "1=TRACKBAR_SONG,thumb.jpg,thumbdrag.jpg," + RectFields(s.seek);
-    out << "" << "[PROGRESSINFO]" << QStringLiteral("1=PROGRESS_VOLUME,Громкость,") + RectFields(s.volume);
+    for (const ButtonSpec& b : s.buttons)
+        out << Num(i++) + "=" + b.name + "," + RectFields(b.r) + "," + b.hint;
+    out << ""
+        << "[TRACKBARINFO]"
+        << "1=TRACKBAR_SONG,thumb.jpg,thumbdrag.jpg," + RectFields(s.seek);
+    out << ""
+        << "[PROGRESSINFO]" << QStringLiteral("1=PROGRESS_VOLUME,Громкость,") + RectFields(s.volume);
     const QRect box = s.playlist.translated(-2, 0);  // the player adds 2 to the left edge
-    out << "" << "[PLAYLISTBOX]" << "1=PLAY_LIST," + RectFields(box);
-    out << "" << "[DISPLAYBOX]";
+    out << ""
+        << "[PLAYLISTBOX]"
+        << "1=PLAY_LIST," + RectFields(box);
+    out << ""
+        << "[DISPLAYBOX]";
     i = 1;
     for (const LabelSpec& l : s.labels)
         out << Num(i++) + "=" + l.name + "," + RectFields(l.rect) + "," + FontFields(l) + "," + l.caption;
     out << "11=Info_Box," + RectFields(s.titleRect) + "," + FontFields(s.title);
     out << "12=VIS_BOX," + RectFields(s.vis);
-    out << "" << "[PLAYLISTPANEL]" << "1=0," + Num(s.collapsedHeight);
+    out << ""
+        << "[PLAYLISTPANEL]"
+        << "1=0," + Num(s.collapsedHeight);
     return out;
 }
 
@@ -137,9 +151,9 @@ void PaintPlayerParts(QPainter& p, const SkinSpec& s, const QImage& down, int vo
     QFont lf("DejaVu Sans");
     lf.setPixelSize(11);
     p.setFont(lf);
-    const char* titles[] = {"Artist One - Morning Light", "Artist Two - Северный ветер",
-                            "Artist Three - Long Road Home (Live)", "Artist Four - Полночь",
-                            "Artist Five - Slow Motion", "Artist Six - Город огней"};
+    const char* titles[] = {
+        "Artist One - Morning Light", "Artist Two - Северный ветер", "Artist Three - Long Road Home (Live)",
+        "Artist Four - Полночь",      "Artist Five - Slow Motion",   "Artist Six - Город огней"};
     for (int i = 0; i * 13 < s.playlist.height(); ++i) {
         const QRect line(s.playlist.x(), s.playlist.y() + i * 13, s.playlist.width(), 13);
         if (i == 2) p.fillRect(line, QColor(0, 0, 128));
@@ -209,7 +223,8 @@ bool FitLabels(SkinSpec& s) {
         const QFontMetricsF fm(LabelFont(l), &device);
         const QString text = l.widest.isEmpty() ? l.caption : l.widest;
         // a little room so a slightly wider rendering still fits
-        l.rect = QRect(l.pos, QSize(int(std::ceil(fm.horizontalAdvance(text))) + 4, int(std::ceil(fm.height()))));
+        l.rect =
+            QRect(l.pos, QSize(int(std::ceil(fm.horizontalAdvance(text))) + 4, int(std::ceil(fm.height()))));
         if (!QRect(QPoint(0, 0), s.size).contains(l.rect)) {
             std::fprintf(stderr, "skingen: %s leaves the window\n", qPrintable(l.name));
             ok = false;
@@ -264,7 +279,8 @@ bool WritePreview(const SkinSpec& s, const QString& dir) {
         Face face;
         bool dragging;
     };
-    const Shot shots[] = {{"normal", Face::Main, false}, {"hover", Face::Over, false}, {"pressed", Face::Down, true}};
+    const Shot shots[] = {
+        {"normal", Face::Main, false}, {"hover", Face::Over, false}, {"pressed", Face::Down, true}};
     bool ok = true;
     for (const Shot& shot : shots) {
         QImage face = RenderFace(s, shot.face);
@@ -276,10 +292,12 @@ bool WritePreview(const SkinSpec& s, const QString& dir) {
         const QString base = dir + "/" + s.folder + "-" + shot.name;
         ok = Save(masked, base + ".png", "PNG") && ok;
         if (shot.face == Face::Main) {
-            ok = Save(masked.copy(0, 0, s.size.width(), s.collapsedHeight), dir + "/" + s.folder + "-collapsed.png",
-                      "PNG") && ok;
+            ok = Save(masked.copy(0, 0, s.size.width(), s.collapsedHeight),
+                      dir + "/" + s.folder + "-collapsed.png", "PNG") &&
+                 ok;
             ok = Save(masked.scaled(s.size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                      base + "-zoom.png", "PNG") && ok;
+                      base + "-zoom.png", "PNG") &&
+                 ok;
         }
     }
     ok = Save(Masked(RenderFace(s, Face::Main), mask), dir + "/" + s.folder + "-face.png", "PNG") && ok;
@@ -304,7 +322,8 @@ bool WritePreview(const SkinSpec& s, const QString& dir) {
         }
     }
     ok = Save(states.scaled(states.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-              dir + "/" + s.folder + "-states.png", "PNG") && ok;
+              dir + "/" + s.folder + "-states.png", "PNG") &&
+         ok;
     return ok;
 }
 
@@ -319,7 +338,8 @@ QColor WithAlpha(QColor c, int alpha) {
     return c;
 }
 
-void Bevel(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor light, QColor dark, qreal width) {
+void Bevel(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor light, QColor dark,
+           qreal width) {
     // The gradient runs across the anti-diagonal, so the whole top and left
     // edges are lit and the whole bottom and right edges shaded; the change
     // happens near the top-right and bottom-left corners.
@@ -340,7 +360,8 @@ void Bevel(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor l
     p.restore();
 }
 
-void Inset(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor dark, QColor light, qreal width) {
+void Inset(QPainter& p, const QPainterPath& path, const QRectF& bounds, QColor dark, QColor light,
+           qreal width) {
     Bevel(p, path, bounds, dark, light, width);
 }
 

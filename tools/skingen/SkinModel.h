@@ -31,7 +31,7 @@ constexpr int kPlain = 5;
 
 struct LabelSpec {
     QString name;
-    QPoint pos;       // top-left corner; the player draws its text there
+    QPoint pos;  // top-left corner; the player draws its text there
     QString font;
     int pt = 8;  // skin.ini takes whole points
     QColor color;
@@ -44,14 +44,14 @@ struct LabelSpec {
 struct SkinSpec {
     QString folder;
     QSize size;
-    int collapsedHeight = 0;   // the window keeps its full width when collapsed
-    QPainterPath outline;      // the inside of the window
+    int collapsedHeight = 0;  // the window keeps its full width when collapsed
+    QPainterPath outline;     // the inside of the window
     QList<ButtonSpec> buttons;
     QRect seek;
     QRect volume;
-    QRect playlist;            // where the box shows (skin.ini holds left - 2)
+    QRect playlist;  // where the box shows (skin.ini holds left - 2)
     QRect titleRect;
-    LabelSpec title;           // font, size, colour and style of the title line
+    LabelSpec title;  // font, size, colour and style of the title line
     QRect vis;
     QList<LabelSpec> labels;
     QColor outsideColor = Qt::black;  // face pixels outside the outline
@@ -91,7 +91,7 @@ QColor WithAlpha(QColor c, int alpha);
 void PaintUnlitIndicators(QPainter& p, const SkinSpec& s, QColor unlit);
 // The shading of a panel sunk into the face.
 struct WellShade {
-    QColor rimDark, rimLight;    // the face round the panel
+    QColor rimDark, rimLight;      // the face round the panel
     QColor innerDark, innerLight;  // the panel's own edge
 };
 // A panel sunk into the face: shaded along its top-left inner edge, lit

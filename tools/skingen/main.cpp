@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         if (!root.isEmpty()) ok = WriteSkin(s, root) && ok;
         if (!preview.isEmpty()) ok = WritePreview(s, preview) && ok;
     }
-    if (!root.isEmpty() || !preview.isEmpty()) ok = WriteProgramIcon(root.isEmpty() ? QString() : root + "/Import_13.Ico", preview) && ok;
+    if (!root.isEmpty() || !preview.isEmpty())
+        ok = WriteProgramIcon(root.isEmpty() ? QString() : root + "/Import_13.Ico", preview) && ok;
     return ok ? 0 : 1;
 }
