@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "base/Settings.h"
+#include "base/IniFile.h"
 
 namespace {
 

@@ -3,9 +3,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QList>
-#include <dirent.h>
 
-#include "base/Location.h"
+#include "base/DirectoryListing.h"
 #include "base/WholeFile.h"
 #include "playlist/PlayListFunctions.h"
 
@@ -17,20 +16,16 @@ QList<int> g_fontIds;
 }  // namespace
 
 void ScanFontFiles(const QString& folder) {
-    // opendir/readdir rather than QDir: the list keeps the file system's order.
-    DIR* dir = ::opendir(Location::ToBytes(folder).constData());
-    if (!dir) return;  // a folder that cannot be read contributes nothing
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
-        const QString path = folder + Location::FromBytes(QByteArray(raw));
-        if (PlayListFunctions::ExtensionPart(path).toLower() == QLatin1String(".ttf")) {
+    // Listed in the file system's order, not sorted as QDir would.
+    // A folder that cannot be read contributes nothing.
+    ForEachDirectoryEntry(folder, [&folder](const DirectoryEntry& entry) {
+        const QString path = folder + entry.Name();
+        if (PlayListFunctions::ExtensionPart(path).toLower() == QLatin1String(".ttf"))
             FontFiles.append(path);
-            continue;
-        }
-        if (PlayListFunctions::IsPlainDirectory(path)) ScanFontFiles(path + '/');
-    }
-    ::closedir(dir);
+        else if (PlayListFunctions::IsPlainDirectory(path))
+            ScanFontFiles(path + '/');
+        return EntryStep::Continue;
+    });
 }
 
 void RegisterFonts() {

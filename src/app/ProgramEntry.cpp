@@ -12,11 +12,12 @@
 
 #include "app/Fonts.h"
 #include "app/SingleInstance.h"
-#include "base/AppError.h"
 #include "base/EventPump.h"
 #include "base/Location.h"
+#include "base/ProgramNames.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
+#include "ui/Guarded.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
 #include "window/TForm1.h"
@@ -142,7 +143,7 @@ int RunProgram(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("SonvaraPlayer"));
+    QApplication::setApplicationName(ProgramNames::kApplicationName);
     InstallCloseSignals();
     WatchCloseSignals(&app);
     InstallScriptedAnswers();

@@ -11,9 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/ProgramNames.h"
+
 namespace SingleInstance {
 
-const char* const kMutexName = "esgfgjhk;kljihugjyfg";
 bool WaitingForWindow = false;
 
 namespace {
@@ -111,8 +112,8 @@ QString RuntimeFolder() {
 
 bool RuntimeFolderIsPrivate() { return IsPrivateFolder(RuntimeFolder()); }
 
-QString LockPath() { return RuntimeFolder() + '/' + kMutexName + ".lock"; }
-QString SocketPath() { return RuntimeFolder() + '/' + kMutexName; }
+QString LockPath() { return RuntimeFolder() + '/' + ProgramNames::kMutexText + ".lock"; }
+QString SocketPath() { return RuntimeFolder() + '/' + ProgramNames::kMutexText; }
 
 qint64 StartupTimer::RemainingMs() const {
     if (!clock_.isValid()) return kStartupTimerMs;
@@ -130,7 +131,7 @@ bool Mutex::Create(const QString& settingsFolder) {
     if (RuntimeFolderIsPrivate())
         path = LockPath();
     else if (!settingsFolder.isEmpty())
-        path = WithoutTrailingSlash(settingsFolder) + "/." + kMutexName + ".lock";
+        path = WithoutTrailingSlash(settingsFolder) + "/." + ProgramNames::kMutexText + ".lock";
     else
         return true;
     lock_ = std::make_unique<QLockFile>(path);

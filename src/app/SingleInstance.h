@@ -23,7 +23,6 @@ class QLockFile;
 
 namespace SingleInstance {
 
-extern const char* const kMutexName;  // "esgfgjhk;kljihugjyfg"
 constexpr int kStartupTimerMs = 2000;
 constexpr int kMaxMessageBytes = 64 * 1024;  // longer messages end the connection
 

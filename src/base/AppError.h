@@ -1,7 +1,7 @@
 #pragma once
 // An error raised inside a handler. The handler's caller shows its text in the
 // default error box and the rest of the handler is skipped, as the user expects
-// from a failed action; nothing is logged.
+// from a failed action; nothing is logged (ui/Guarded.h does the showing).
 #include <QString>
 #include <stdexcept>
 
@@ -13,19 +13,3 @@ public:
 private:
     QString text_;
 };
-
-class QWidget;
-
-// Shows the default error box ("SonvaraPlayer", stop icon, OK) for an error
-// that reached the top of a handler.
-void ShowHandlerError(QWidget* parent, const AppError& error);
-
-// Runs a handler body; an AppError ends it and is shown in the error box.
-template <class F>
-void Guarded(QWidget* parent, F&& body) {
-    try {
-        body();
-    } catch (const AppError& e) {
-        ShowHandlerError(parent, e);
-    }
-}

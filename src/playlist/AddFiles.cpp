@@ -1,9 +1,8 @@
 // Adding paths, folder scans and the folder-browse dialog.
 #include <dirent.h>
-#include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 
+#include "base/DirectoryListing.h"
 #include "base/EventPump.h"
 #include "base/Location.h"
 #include "engine/PlayerCore.h"
@@ -36,31 +35,24 @@ bool IsPlainDirectory(const QString& path) {
 }
 
 void ScanFolder(const QString& folder) {
-    // Closed however the scan ends, also when what runs from its pump ends
-    // it by an exception.
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(Location::ToBytes(folder).constData()),
-                                                  ::closedir);
-    if (!dir) return;  // a folder that cannot be read adds nothing
-    const int fd = ::dirfd(dir.get());
-    while (const dirent* entry = ::readdir(dir.get())) {
+    // A folder that cannot be read adds nothing.
+    ForEachDirectoryEntry(folder, [&folder](const DirectoryEntry& entry) {
         if (!AddingForwarded) ProcessPendingMessages();
-        const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
         // The name's bytes are kept as they are, UTF-8 or not.
-        const QString name = Location::FromBytes(QByteArray(raw));
+        const QString name = entry.Name();
         const QString path = folder + name;
         if (IsMp3(path)) {
             // A folder called "x.mp3" becomes an entry as well and is not entered.
             AppendFile(path, name);
-            continue;
+            return EntryStep::Continue;
         }
-        if (raw[0] == '.') continue;  // hidden: never entered
-        const unsigned char type = entry->d_type;
-        if (type != DT_DIR && type != DT_UNKNOWN) continue;  // files, links, devices
+        if (entry.NameBytes()[0] == '.') return EntryStep::Continue;  // hidden: never entered
+        const unsigned char type = entry.Type();
+        if (type != DT_DIR && type != DT_UNKNOWN) return EntryStep::Continue;  // files, links, devices
         struct stat st {};
-        if (::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (IsPlainDirectoryStat(st)) ScanFolder(path + '/');
-    }
+        if (entry.Lstat(&st) && IsPlainDirectoryStat(st)) ScanFolder(path + '/');
+        return EntryStep::Continue;
+    });
 }
 
 bool IsPlaylistFile(const QString& path) {

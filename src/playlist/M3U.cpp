@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "base/AppError.h"
+#include "base/FileReplace.h"
 #include "base/Location.h"
-#include "base/Settings.h"
 #include "base/WholeFile.h"
 #include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"

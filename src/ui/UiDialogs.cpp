@@ -4,8 +4,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "base/AppError.h"
-
 namespace UiDialogs {
 namespace {
 Responder g_responder;
@@ -95,8 +93,3 @@ QString ShowFolderDialog(QWidget* parent, const QString& caption) {
 }
 
 }  // namespace UiDialogs
-
-void ShowHandlerError(QWidget* parent, const AppError& error) {
-    UiDialogs::ShowMessage(parent, {error.text(), QStringLiteral("SonvaraPlayer"), UiDialogs::Icon::Stop,
-                                    UiDialogs::Buttons::Ok});
-}

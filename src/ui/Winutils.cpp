@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/AppError.h"
+#include "base/FileReplace.h"
 #include "base/Location.h"
-#include "base/Settings.h"
 #include "base/WholeFile.h"
 
 namespace {

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "base/AppError.h"
+#include "base/FileReplace.h"
+#include "base/IniFile.h"
 #include "base/Location.h"
 #include "base/ProcessEnd.h"
-#include "base/Settings.h"
+#include "base/ProgramNames.h"
 #include "display/ImgRunString.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
+#include "ui/Guarded.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
 #include "window/TForm1.h"
@@ -22,9 +25,6 @@
 using namespace PlayListFunctions;
 
 namespace {
-
-const QString kApplicationTitle = QStringLiteral("SonvaraPlayer");
-const QString kMainCaption = QStringLiteral("Sonvara v1.0 beta");
 
 // Clears AddingForwarded however the adding ends.
 struct ForwardedScope {
@@ -38,7 +38,7 @@ struct ForwardedScope {
 
 void TForm1::FormCreate() {
     // Qt paints every widget double-buffered already.
-    QCoreApplication::setApplicationName(kApplicationTitle);
+    QCoreApplication::setApplicationName(ProgramNames::kApplicationName);
     // The shuffles draw from QRandomGenerator, which seeds itself; the C
     // generator is seeded for anything that still uses it.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -110,7 +110,7 @@ void TForm1::FormShow() {
     });
 
     // From now on a second instance finds this window.
-    setWindowTitle(kMainCaption);
+    setWindowTitle(ProgramNames::kMainCaption);
 
     if (!StoppedFlag && CommandLine.isEmpty()) {
         if (PLAY_LIST->count() == 0) {

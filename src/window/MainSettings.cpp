@@ -2,11 +2,12 @@
 // .mp3 association.
 #include <QCoreApplication>
 
-#include "base/AppError.h"
+#include "base/IniFile.h"
 #include "base/Location.h"
-#include "base/Settings.h"
+#include "base/ProgramNames.h"
 #include "playlist/PlayListFunctions.h"
 #include "skin/SkinButton.h"
+#include "ui/Guarded.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
 #include "window/TForm1.h"
@@ -69,7 +70,7 @@ void TForm1::SaveSettings() {
 
 void TForm1::AskAssociation() {
     static const QString kExtension = QStringLiteral(".mp3");
-    static const QString kClass = QStringLiteral("SonvaraPlayer");
+    static const QString kClass = ProgramNames::kApplicationName;
     if (IsAssociated(kExtension, kClass) || NoRegExt) return;
     const UiDialogs::Result answer = UiDialogs::ShowMessage(
         this,

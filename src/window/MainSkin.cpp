@@ -8,12 +8,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
-#include <dirent.h>
 
 #include "base/AppError.h"
+#include "base/DirectoryListing.h"
 #include "base/EventPump.h"
+#include "base/IniFile.h"
 #include "base/Location.h"
-#include "base/Settings.h"
 #include "base/SonvaraTimer.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
@@ -28,6 +28,7 @@
 #include "skin/SkinFields.h"
 #include "skin/SkinLabel.h"
 #include "skin/WindowMove.h"
+#include "ui/Guarded.h"
 #include "window/TForm1.h"
 
 namespace {
@@ -312,22 +313,20 @@ void TForm1::BUTTON_PLAYLISTClick() {
 }
 
 void TForm1::EnumerateSkins(const QString& root) {
-    DIR* dir = ::opendir(Location::ToBytes(root).constData());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
+    ForEachDirectoryEntry(root, [this, &root](const DirectoryEntry& entry) {
         ProcessPendingMessages();
-        const QString name = Location::FromBytes(QByteArray(entry->d_name));
+        const QString name = entry.Name();
         const QString path = root + name;
         // A plain skin folder: a real directory (no link), not hidden, not
         // read-only for its owner, by the same rule as the folder scans.
-        if (!PlayListFunctions::IsPlainDirectory(path)) continue;
+        if (!PlayListFunctions::IsPlainDirectory(path)) return EntryStep::Continue;
         if (IsSkinFile(path + "/skin.ini") && IsSkinFile(path + "/main.jpg") &&
             name.toUpper() != QLatin1String("DEFSKIN")) {
             SkinFolders << path + "/";
             AddSkinMenuItem(Location::DisplayName(name));
         }
-    }
-    ::closedir(dir);
+        return EntryStep::Continue;
+    });
 }
 
 void TForm1::AddSkinMenuItem(const QString& name) {

@@ -9,8 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "base/AppError.h"
-#include "base/Settings.h"
+#include "base/IniFile.h"
+#include "base/ProgramNames.h"
 #include "base/SonvaraTimer.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
@@ -24,6 +24,7 @@
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
 #include "ui/ContextMenus.h"
+#include "ui/Guarded.h"
 
 TForm1::TForm1(const QStringList& args, const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), CommandLine(args), ProgramFolder(programFolder) {
@@ -207,7 +208,7 @@ void TForm1::BuildComponents() {
     PlayListFunctions::BindPlaylistBox(PLAY_LIST, List_Count);
 }
 
-bool TForm1::CaptionSet() const { return windowTitle() == QStringLiteral("Sonvara v1.0 beta"); }
+bool TForm1::CaptionSet() const { return windowTitle() == ProgramNames::kMainCaption; }
 
 void TForm1::paintEvent(QPaintEvent*) {
     // FormPaint: the skin's face at the window's top-left corner.

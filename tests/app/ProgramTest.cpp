@@ -9,8 +9,8 @@
 
 #include "AppTestSupport.h"
 #include "app/ProgramEntry.h"
+#include "base/IniFile.h"
 #include "base/Location.h"
-#include "base/Settings.h"
 #include "base/WholeFile.h"
 #include "playlist/PlayListFunctions.h"
 #include "ui/UiDialogs.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "AppTestSupport.h"
-#include "base/Settings.h"
+#include "base/IniFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "HostileFiles.h"
 #include "SkinFormFixture.h"
-#include "base/Settings.h"
+#include "base/IniFile.h"
 #include "skin/JpegPicture.h"
 #include "skin/SkinFields.h"
 

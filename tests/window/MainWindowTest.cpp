@@ -11,7 +11,7 @@
 #include "AppTestSupport.h"
 #include "app/ProgramEntry.h"
 #include "base/EventPump.h"
-#include "base/Settings.h"
+#include "base/IniFile.h"
 #include "display/ImgRunString.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"

@@ -1,0 +1,9 @@
+#include "ui/Guarded.h"
+
+#include "base/ProgramNames.h"
+#include "ui/UiDialogs.h"
+
+void ShowHandlerError(QWidget* parent, const AppError& error) {
+    UiDialogs::ShowMessage(parent, {error.text(), QString(ProgramNames::kApplicationName),
+                                    UiDialogs::Icon::Stop, UiDialogs::Buttons::Ok});
+}
