@@ -33,6 +33,32 @@ public:
         const QString logs = dir_.filePath("log");
         QDir().mkpath(logs);
         QFile::setPermissions(logs, QFileDevice::Permissions(0x7777));
+        // The free port is only probed, so another test may take it before the
+        // server binds it; a busy machine may also start the source late. A
+        // fresh port and a fresh start make such a miss no test failure.
+        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+            Stop();
+            Start(format, logs, lifetimeSeconds);
+        }
+    }
+
+    ~IcecastLoopback() { Stop(); }
+
+    bool Ready() const { return ready_; }
+    QString Url() const { return QString("http://127.0.0.1:%1%2").arg(port_).arg(mount_); }
+
+    // The source's new title, as a station's playout software announces it.
+    bool SetTitle(const QString& title) const {
+        const QByteArray query = "/admin/metadata?mount=" + mount_.toUtf8() +
+                                 "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
+        const QByteArray reply =
+            Get(query,
+                "Authorization: Basic " + QByteArray("source:" + QByteArray(kPassword)).toBase64() + "\r\n");
+        return reply.contains("<return>1</return>");
+    }
+
+private:
+    void Start(Format format, const QString& logs, int lifetimeSeconds) {
         {
             QTcpServer probe;
             if (!probe.listen(QHostAddress::LocalHost, 0)) return;
@@ -94,28 +120,15 @@ public:
         ready_ = WaitFor([this] { return MountLive(); }, 15000);
     }
 
-    ~IcecastLoopback() {
+    void Stop() {
         for (QProcess* p : {&source_, &server_}) {
+            if (p->state() == QProcess::NotRunning) continue;
             p->terminate();
             if (!p->waitForFinished(3000)) p->kill();
             p->waitForFinished(3000);
         }
     }
 
-    bool Ready() const { return ready_; }
-    QString Url() const { return QString("http://127.0.0.1:%1%2").arg(port_).arg(mount_); }
-
-    // The source's new title, as a station's playout software announces it.
-    bool SetTitle(const QString& title) const {
-        const QByteArray query = "/admin/metadata?mount=" + mount_.toUtf8() +
-                                 "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
-        const QByteArray reply =
-            Get(query,
-                "Authorization: Basic " + QByteArray("source:" + QByteArray(kPassword)).toBase64() + "\r\n");
-        return reply.contains("<return>1</return>");
-    }
-
-private:
     static constexpr const char* kPassword = "loopback-only";
 
     bool Connects() const {
