@@ -2,8 +2,9 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX   ?= /usr/local
 
-.PHONY: all deps configure build run test sanitize bench fuzz clean
+.PHONY: all deps configure build run test install deb sanitize bench fuzz clean
 
 all: build
 
@@ -21,6 +22,15 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The player, its skins, the menu entry, the icon and the AppStream metadata
+# under PREFIX (DESTDIR is honoured for staging).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same tree under /usr, left in $(BUILD)/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # The tests again under AddressSanitizer/UndefinedBehaviorSanitizer (build-asan)
 # and the audio library's under ThreadSanitizer (build-tsan).

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/Fonts.h"
 #include "app/SingleInstance.h"
 #include "base/EventPump.h"
@@ -112,6 +113,16 @@ void EndLongLoopsAfterClose(const TForm1& form) {
 }
 
 int RunProgram(int argc, char** argv) {
+    // The usage text and the version need no window and never reach a
+    // running player.
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (line.request != CommandLine::Request::Start) {
+        const QByteArray text =
+            (line.request == CommandLine::Request::Help ? UsageText() : VersionText()).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
     // The start-up timer runs from the very beginning; it only ends a second
     // instance that still waits for the first one's window.
     SingleInstance::StartupTimer startup;
@@ -122,8 +133,8 @@ int RunProgram(int argc, char** argv) {
     // running one) may work elsewhere.
     const QString workingFolder = Location::WorkingFolder();
     QStringList paths;
-    for (int i = 1; i < argc; ++i)
-        paths << Location::FromArgument(Location::FromBytes(QByteArray(argv[i])), workingFolder);
+    for (const QByteArray& argument : line.paths)
+        paths << Location::FromArgument(Location::FromBytes(argument), workingFolder);
 
     // The settings live beside the executable; without a private runtime
     // folder the lock goes there too. /proc/self/exe is what Qt reads for
@@ -144,6 +155,8 @@ int RunProgram(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramNames::kApplicationName);
+    // The desktop matches the window to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sonvara"));
     InstallCloseSignals();
     WatchCloseSignals(&app);
     InstallScriptedAnswers();

@@ -1,9 +1,12 @@
 // The program icon: a graphite tile with a lit play disc, at several sizes
 // in one .ico file.
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <QtEndian>
 #include <cstdio>
 
@@ -11,10 +14,9 @@
 
 namespace {
 
-QImage PaintIcon(int size) {
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
+// The art at size x size on any painter (a picture or the scalable icon);
+// the small sizes leave out the details that would only blur.
+void PaintIcon(QPainter& p, int size) {
     p.setRenderHint(QPainter::Antialiasing, true);
     const qreal s = size;
     const QRectF tile(s * 0.03, s * 0.03, s * 0.94, s * 0.94);
@@ -57,7 +59,25 @@ QImage PaintIcon(int size) {
         p.drawArc(QRectF(c.x() - a, c.y() - a, 2 * a, 2 * a), -40 * 16, 80 * 16);
         p.drawArc(QRectF(c.x() - a, c.y() - a, 2 * a, 2 * a), 140 * 16, 80 * 16);
     }
+}
+
+QImage PaintIcon(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    PaintIcon(p, size);
+    p.end();
     return img;
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 // One image through Qt's ICO writer: a 6-byte header, one 16-byte entry, the data.
@@ -129,4 +149,36 @@ bool WriteProgramIcon(const QString& path, const QString& previewDir) {
         sheet.save(previewDir + "/icon.png", "PNG");
     }
     return true;
+}
+
+bool WriteThemeIcons(const QString& themeDir) {
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!PaintIcon(size).convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG")) {
+            std::fprintf(stderr, "skingen: the PNG writer failed at %d pixels\n", size);
+            ok = false;
+            continue;
+        }
+        ok = WriteFileBytes(QStringLiteral("%1/%2x%2/apps/sonvara.png").arg(themeDir).arg(size), png) && ok;
+    }
+    // The art is all paths and gradients, so it is scalable as it stands;
+    // drawn with the details of the large sizes.
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(256, 256));
+    generator.setViewBox(QRect(0, 0, 256, 256));
+    generator.setTitle(QStringLiteral("Sonvara"));
+    QPainter p;
+    if (!p.begin(&generator)) {
+        std::fprintf(stderr, "skingen: the SVG writer failed\n");
+        return false;
+    }
+    PaintIcon(p, 256);
+    p.end();
+    return WriteFileBytes(themeDir + "/scalable/apps/sonvara.svg", svg) && ok;
 }

@@ -101,3 +101,6 @@ void Well(QPainter& p, const QRectF& r, qreal radius, QColor top, QColor bottom,
 SkinSpec MakeGraphiteSkin();
 SkinSpec MakePearlSkin();
 bool WriteProgramIcon(const QString& path, const QString& previewDir);
+// The same art as the installed icon: themeDir/NxN/apps/sonvara.png for the
+// usual sizes from 16 to 256 and themeDir/scalable/apps/sonvara.svg.
+bool WriteThemeIcons(const QString& themeDir);

@@ -1,0 +1,58 @@
+#include "app/CommandLine.h"
+
+#include <cstring>
+
+#ifndef SONVARA_VERSION
+#define SONVARA_VERSION "0"
+#endif
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (options && std::strcmp(arg, "--") == 0) {
+            options = false;
+            continue;
+        }
+        // The first of the two options wins; the paths are then not used.
+        if (options && line.request == CommandLine::Request::Start) {
+            if (std::strcmp(arg, "--help") == 0) {
+                line.request = CommandLine::Request::Help;
+                continue;
+            }
+            if (std::strcmp(arg, "--version") == 0) {
+                line.request = CommandLine::Request::Version;
+                continue;
+            }
+        }
+        line.paths << QByteArray(arg);
+    }
+    if (line.request != CommandLine::Request::Start) line.paths.clear();
+    return line;
+}
+
+QString UsageText() {
+    return QStringLiteral(
+        "Использование: sonvara [ПУТЬ…]\n"
+        "       sonvara --help | --version\n"
+        "\n"
+        "Sonvara — проигрыватель звука. Каждый ПУТЬ — звуковой файл (.mp1, .mp2, .mp3,\n"
+        ".ogg, .wav, .aiff), папка, список .m3u или адрес http:// или https://.\n"
+        "Пути добавляются в конец списка воспроизведения, и первый добавленный\n"
+        "начинает играть. Если проигрыватель уже запущен, пути передаются ему.\n"
+        "\n"
+        "  --help     показать эту справку и выйти\n"
+        "  --version  показать версию и выйти\n"
+        "  --         всё, что дальше, — пути, даже если они начинаются с \"--\"\n"
+        "\n"
+        "Где лежат файлы:\n"
+        "  Если рядом с программой есть папка skins (папка сборки, распакованный\n"
+        "  архив), настройки Config.ini и список CurPlayList.M3U хранятся там же.\n"
+        "  Иначе настройки и список хранятся в $XDG_CONFIG_HOME/sonvara\n"
+        "  (обычно ~/.config/sonvara), а скины берутся из $XDG_DATA_HOME/sonvara/skins\n"
+        "  (обычно ~/.local/share/sonvara/skins) и из share/sonvara/skins рядом\n"
+        "  с папкой программы.\n");
+}
+
+QString VersionText() { return QStringLiteral("Sonvara " SONVARA_VERSION "\n"); }
