@@ -156,7 +156,7 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramNames::kApplicationName);
     // The desktop matches the window to the installed menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("sonvara"));
+    QGuiApplication::setDesktopFileName(ProgramNames::kDesktopEntry);
     InstallCloseSignals();
     WatchCloseSignals(&app);
     InstallScriptedAnswers();
