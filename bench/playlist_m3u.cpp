@@ -11,11 +11,11 @@ namespace {
 QString WriteLargePlaylist(const QTemporaryDir& dir, int count) {
     ClearEntries();
     for (int i = 0; i < count; ++i) {
-        PlaylistLocations.append(QString("/home/user/Music/Artist %1/Album %2/%3 - Track title.mp3")
-                                     .arg(i % 300)
-                                     .arg(i % 17)
-                                     .arg(i));
-        PlaylistTitles.append(QString("Artist %1 - Track title number %2").arg(i % 300).arg(i));
+        AddEntry(QString("/home/user/Music/Artist %1/Album %2/%3 - Track title.mp3")
+                     .arg(i % 300)
+                     .arg(i % 17)
+                     .arg(i),
+                 QString("Artist %1 - Track title number %2").arg(i % 300).arg(i));
     }
     const QString path = dir.filePath("large.m3u");
     WriteM3U(path);

@@ -6,8 +6,10 @@
 
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 
 using namespace PlayListFunctions;
+using namespace PlaylistView;
 
 namespace {
 
@@ -30,8 +32,7 @@ void FillTitles(int count) {
             title += (title.size() % 5 == 0) ? QStringLiteral(" - ") : QStringLiteral(" ");
         }
         title.truncate(length);
-        PlaylistLocations.append(QString("/music/%1.mp3").arg(i));
-        PlaylistTitles.append(title);
+        AddEntry(QString("/music/%1.mp3").arg(i), title);
     }
 }
 

@@ -18,10 +18,7 @@ bool IsPlainDirectoryStat(const struct stat& st) { return S_ISDIR(st.st_mode) &&
 bool IsMp3(const QString& path) { return ExtensionPart(path).toLower() == QLatin1String(".mp3"); }
 
 // An entry that shows its file name as its title.
-void AppendFile(const QString& path, const QString& name) {
-    PlaylistLocations.append(path);
-    PlaylistTitles.append(Location::DisplayName(name));
-}
+void AppendFile(const QString& path, const QString& name) { AddEntry(path, Location::DisplayName(name)); }
 
 }  // namespace
 
@@ -74,7 +71,7 @@ void AddPath(const QString& path) {
         AppendFile(path, FileNamePart(path));
     } else if (IsPlaylistFile(path)) {
         ReadM3U(path, false);
-        RefreshPlaylistBox();
+        RefreshView();
     }
 }
 

@@ -111,8 +111,7 @@ void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
         }
         if (line.startsWith('#')) continue;
         const LineLocation entry = LocationOfLine(LineText(line), folder);
-        PlaylistLocations.append(entry.location);
-        PlaylistTitles.append(hasTitle ? pendingTitle : entry.title);
+        AddEntry(entry.location, hasTitle ? pendingTitle : entry.title);
         hasTitle = false;
         pendingTitle.clear();
     }

@@ -1,17 +1,17 @@
 #pragma once
 // The playlist model: parallel lists of locations and display titles, the
 // current index, the path helpers, and the operations that every playlist
-// feature goes through. Module state, user-interface thread only.
+// feature goes through. Module state, user-interface thread only. It holds no
+// widget: the box that shows it is a view bound from above (PlaylistView).
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "base/Paths.h"
 
-class QListWidget;
-class QLabel;
 class QWidget;
 
 namespace PlayListFunctions {
@@ -21,16 +21,23 @@ extern QStringList PlaylistTitles;
 extern int CurrentIndex;      // zero-based; -1 means none
 extern bool AddingForwarded;  // set while a forwarded path is added: no event pumping
 
-// The box and the count label that RefreshPlaylistBox rebuilds; bound once by
-// the main window when it creates them.
-void BindPlaylistBox(QListWidget* box, QLabel* countLabel);
-QListWidget* PlaylistBox();
+// The view's rebuild, registered by the view when a box is bound (an empty
+// function unbinds it). Operations that change the lists and must show the
+// change themselves (AddPath after a playlist file) ask for it through
+// RefreshView, which does nothing while no view is bound.
+void SetRefreshHook(std::function<void()> hook);
+void RefreshView();
 
 using Paths::ExtensionPart;
 using Paths::FileNamePart;
 using Paths::FolderPart;
 
+// The only ways the lists grow and their titles change, so both lists stay
+// paired. AddEntry(location) shows the location's file name as its title.
+void AddEntry(const QString& location, const QString& title);
 void AddEntry(const QString& location);
+// An index that names no entry changes nothing.
+void SetTitle(int index, const QString& title);
 void DeleteEntry(int index);
 void ClearEntries();
 void KeepOnlyEntry(int index);
@@ -40,9 +47,6 @@ int FindLocation(const QString& text);
 // An index that names an entry of both lists (CurrentIndex may be -1, or
 // beyond the lists after a restore or a removal).
 bool IsEntry(int index);
-
-QString FitTitle(const QString& text, int width);
-void RefreshPlaylistBox();
 
 // The whole text of a playlist or web list file (up to 256 MB, a regular
 // file only). Nothing at the path, or a folder of that name, gives nothing

@@ -29,11 +29,6 @@ QStringView DropFirst(QStringView s, qsizetype count) {
     return s.sliced(qMin(qMax<qsizetype>(count, 0), s.size()));
 }
 
-void Append(const QString& location, const QString& title) {
-    PlaylistLocations.append(location);
-    PlaylistTitles.append(title);
-}
-
 }  // namespace
 
 // ---- HTML form ----
@@ -121,7 +116,7 @@ void ParseVkplChunk(const QString& chunk) {
                 }
                 // The address is taken only together with its title, so both
                 // lists stay paired; an entry without a title is dropped.
-                Append(location, name + QStringLiteral("- ") + song.toString());
+                AddEntry(location, name + QStringLiteral("- ") + song.toString());
                 drop(t);
             }
         }
@@ -238,7 +233,7 @@ void ParseGetLine(const QString& line) {
         const qsizetype length = Pos(u"\"}", s) + 2;
         const TvkmusDat entry = ParseGetEntry(s.first(qMin(length, s.size())).toString());
         s = DropFirst(s, length);
-        Append(entry.url, entry.artist + QLatin1Char('-') + entry.title);
+        AddEntry(entry.url, entry.artist + QLatin1Char('-') + entry.title);
     } while (s.contains(u"\"}"));
 }
 

@@ -17,12 +17,14 @@
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "ui/Guarded.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
+using PlaylistView::RefreshPlaylistBox;
 
 namespace {
 
@@ -104,7 +106,7 @@ void TForm1::FormShow() {
         RefreshPlaylistBox();
         if (PlaylistLocations.size() != oldCount) {
             // The first entry the command line added plays.
-            PLAY_LIST->setCurrentRow(int(oldCount));
+            PLAY_LIST->SelectLine(int(oldCount));
             PLAY_LISTDblClick();
         }
     });
@@ -151,7 +153,7 @@ void TForm1::WMCopyData(const QString& path) {
     // The sender made a relative path absolute; a file URI names its path.
     AddPath(Location::FromArgument(path, QString()));
     RefreshPlaylistBox();
-    if (PLAY_LIST->count() != oldCount) PLAY_LIST->setCurrentRow(int(oldCount));
+    if (PLAY_LIST->count() != oldCount) PLAY_LIST->SelectLine(int(oldCount));
     // Also when nothing was added: the selected entry starts again.
     PLAY_LISTDblClick();
 }

@@ -14,6 +14,7 @@
 #include "engine/TimeText.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinLabel.h"
 #include "ui/UiDialogs.h"
@@ -88,10 +89,9 @@ void TForm1::StartTrack(const QString& location) {
         PlayerCore::ReadTrackInfo(location, CurrentTrackInfo);
         const QString text = TitleFromTags(CurrentTrackInfo, baseName);
         Info_Box->SetText(text);
-        PlaylistTitles[CurrentIndex] = text;  // saved with the playlist
+        SetTitle(CurrentIndex, text);  // saved with the playlist
     }
-    if (CurrentIndex < PLAY_LIST->count())
-        PLAY_LIST->item(CurrentIndex)->setText(FitTitle(PlaylistTitles[CurrentIndex], PLAY_LIST->width()));
+    PlaylistView::RefitLine(PLAY_LIST, CurrentIndex);
 
     TRACKBAR_SONG->setEnabled(true);
     StoppedFlag = false;
@@ -168,7 +168,7 @@ void TForm1::Timer3Timer() {
     if (PlayerCore::StreamInfoArrived()) TrackSeconds = PlayerCore::GetLengthSeconds();
     ShowStreamTitle();
 
-    char text[48];
+    char text[PlaylistView::kCountBufferSize];
     const bool longForm = TimeText::UseLongForm(TrackSeconds);
     const std::int32_t position = PlayerCore::GetPositionSeconds();
     const std::int64_t shown = ShowElapsed ? std::int64_t(position) : std::int64_t(TrackSeconds) - position;
@@ -185,12 +185,8 @@ void TForm1::Timer3Timer() {
         SetLabelText(Channel_Mode, "Stereo", 6);
     DrawSeekBar(SeekPercent, false);
 
-    int n = Append(text, 0, "[");
-    n += TimeText::FormatInt(text + n, std::int64_t(CurrentIndex) + 1);
-    n = Append(text, n, "/");
-    n += TimeText::FormatInt(text + n, PLAY_LIST->count());
-    n = Append(text, n, "]");
-    SetLabelText(List_Count, text, n);
+    SetLabelText(List_Count, text,
+                 PlaylistView::FormatCount(text, std::int64_t(CurrentIndex) + 1, PLAY_LIST->count()));
 
     if (!PlayerCore::StreamEnded()) return;
     StopAndReset();

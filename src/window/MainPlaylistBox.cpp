@@ -13,10 +13,12 @@
 #include "playlistbox/DropSource.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/SkinButton.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
+using PlaylistView::RefreshPlaylistBox;
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/SkinButton.h"
 #include "ui/UiDialogs.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
+using PlaylistView::RefreshPlaylistBox;
 
 namespace {
 
@@ -79,10 +81,7 @@ void TForm1::N2Click() {
     for (const QString& file : UiDialogs::ShowFileDialog(this, OpenDialog2())) {
         AddEntry(file);
         PLAY_LIST->addItem(PlaylistTitles.last());
-        if (CurrentIndex >= 0 && CurrentIndex < PLAY_LIST->count())
-            PLAY_LIST->setCurrentRow(CurrentIndex);
-        else
-            PLAY_LIST->clearSelection();
+        PLAY_LIST->SelectLine(CurrentIndex);
     }
 }
 

@@ -16,10 +16,10 @@
 #include "dialogs/TagDLG.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
-#include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropSource.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -205,7 +205,7 @@ void TForm1::BuildComponents() {
     DropFileTarget1->OnDrop = [this](Qt::KeyboardModifiers s, QPoint p, int e) {
         Guarded(this, [&] { DropFileTarget1Drop(s, p, e); });
     };
-    PlayListFunctions::BindPlaylistBox(PLAY_LIST, List_Count);
+    PlaylistView::BindPlaylistBox(PLAY_LIST, List_Count);
 }
 
 bool TForm1::CaptionSet() const { return windowTitle() == ProgramNames::kMainCaption; }

@@ -20,6 +20,7 @@
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropSource.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/SkinLabel.h"
 #include "ui/UiDialogs.h"
 #include "window/TForm1.h"
@@ -122,6 +123,7 @@ public:
     // Entries named after the letters ("A.wav", ...), each a real short track.
     void SetEntries(const QString& letters, int current, int selected = -2) {
         using namespace PlayListFunctions;
+        using namespace PlaylistView;
         ClearEntries();
         for (QChar c : letters) {
             const QString path = media.path() + '/' + c + ".wav";

@@ -15,6 +15,8 @@
 
 #include "base/EventPump.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "ui/UiDialogs.h"
 
 // Answers every message box with "No", so that no dialog waits for a person
@@ -37,7 +39,7 @@ protected:
     }
     void TearDown() override {
         UiDialogs::ClearResponder();
-        PlayListFunctions::BindPlaylistBox(nullptr, nullptr);
+        PlaylistView::BindPlaylistBox(nullptr, nullptr);
         Reset();
     }
 
@@ -49,18 +51,15 @@ protected:
 
     // Fills the model with pairs (location, title).
     static void Fill(const QList<std::pair<QString, QString>>& entries) {
-        for (const auto& [location, title] : entries) {
-            PlayListFunctions::PlaylistLocations.append(location);
-            PlayListFunctions::PlaylistTitles.append(title);
-        }
+        for (const auto& [location, title] : entries) PlayListFunctions::AddEntry(location, title);
     }
 
     // A box and a count label bound to the model, as the main window binds them.
     void BindBox(int width = 200) {
-        box = std::make_unique<QListWidget>();
+        box = std::make_unique<TPlayListBox>();
         box->resize(width, 100);
         label = std::make_unique<QLabel>(QStringLiteral("[999999/999999]"));
-        PlayListFunctions::BindPlaylistBox(box.get(), label.get());
+        PlaylistView::BindPlaylistBox(box.get(), label.get());
     }
 
     // Leaves the pump ready to run at the next call, as a long loop finds it
@@ -95,6 +94,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<QListWidget> box;
+    std::unique_ptr<TPlayListBox> box;
     std::unique_ptr<QLabel> label;
 };

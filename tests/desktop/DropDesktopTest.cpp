@@ -25,10 +25,12 @@
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "ui/UiDialogs.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
+using namespace PlaylistView;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "PlayerWindowFixture.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(PlaylistBoxWindow, TheCurrentLineComesIntoViewAfterResumeSkipAndEndOfTrac
     ASSERT_EQ(CurrentIndex, 51);
     EXPECT_TRUE(LineInView(51)) << "after the reverse button the box shows " << Shown();
     box->verticalScrollBar()->setValue(0);
-    PlayListFunctions::RefreshPlaylistBox();
+    PlaylistView::RefreshPlaylistBox();
     EXPECT_TRUE(LineInView(51)) << "after a rebuild the box shows " << Shown();
     form->StopAndReset();
 }

@@ -17,6 +17,7 @@
 #include "dialogs/TagDLG.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/SkinButton.h"
 #include "ui/UiDialogs.h"
 #include "window/TForm1.h"
@@ -35,7 +36,7 @@ protected:
         if (form->Form10 == nullptr) form->Form10 = new TForm10(form.get());
         if (form->Form4 == nullptr) form->Form4 = new TForm4(form.get());
         PL::ClearEntries();
-        PL::RefreshPlaylistBox();
+        PlaylistView::RefreshPlaylistBox();
     }
     void TearDown() override {
         form.reset();
@@ -46,7 +47,7 @@ protected:
     void Playlist(const QStringList& locations) {
         PL::ClearEntries();
         for (const QString& l : locations) PL::AddEntry(l);
-        PL::RefreshPlaylistBox();
+        PlaylistView::RefreshPlaylistBox();
     }
 
     // Stands in for the engine: the tags of each location.

@@ -15,11 +15,13 @@
 #include "TestSupport.h"
 #include "base/Location.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
+using namespace PlaylistView;
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include "base/AppError.h"
 #include "base/Location.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/SkinLabel.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
+using namespace PlaylistView;
 
 namespace {
 const QByteArray kTwoEntries =

@@ -14,8 +14,10 @@
 #include <optional>
 
 #include "ModelTestFixture.h"
+#include "playlistbox/PlaylistView.h"
 
 using namespace PlayListFunctions;
+using namespace PlaylistView;
 
 namespace {
 
@@ -121,6 +123,50 @@ TEST_F(PlaylistModelTest, AddDeleteKeepAndClearKeepTheListsPaired) {
     ClearEntries();
     EXPECT_TRUE(PlaylistLocations.isEmpty());
     EXPECT_TRUE(PlaylistTitles.isEmpty());
+}
+
+TEST_F(PlaylistModelTest, AddEntryAndSetTitleAreTheOnlyWritersAndKeepTheListsPaired) {
+    AddEntry("/music/one.mp3", "First");
+    AddEntry("http://radio.example/live", "");
+    AddEntry("/music/one.mp3");
+    EXPECT_EQ(PlaylistLocations,
+              QStringList({"/music/one.mp3", "http://radio.example/live", "/music/one.mp3"}));
+    EXPECT_EQ(PlaylistTitles, QStringList({"First", "", "one.mp3"}));
+
+    struct Case {
+        int index;
+        QStringList titles;
+    } cases[] = {
+        {1, {"First", "New", "one.mp3"}}, {2, {"First", "", "New"}},           {-1, {"First", "", "one.mp3"}},
+        {3, {"First", "", "one.mp3"}},    {INT_MAX, {"First", "", "one.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ClearEntries();
+        Fill({{"/music/one.mp3", "First"}, {"http://radio.example/live", ""}, {"/music/one.mp3", "one.mp3"}});
+        SetTitle(c.index, "New");
+        EXPECT_EQ(PlaylistTitles, c.titles);
+        EXPECT_EQ(PlaylistLocations.size(), 3);
+    }
+}
+
+TEST_F(PlaylistModelTest, RefreshViewCallsTheRegisteredHookOnly) {
+    int rebuilds = 0;
+    RefreshView();  // no hook: nothing happens
+    SetRefreshHook([&] { ++rebuilds; });
+    RefreshView();
+    EXPECT_EQ(rebuilds, 1);
+    // The model asks for a rebuild after a playlist file, not after a file.
+    const QString list = WriteFile("mix.m3u", "one.mp3\r\ntwo.mp3\r\n");
+    AddPath(list);
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(PlaylistLocations.size(), 2);
+    AddPath("/music/three.mp3");
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(PlaylistLocations.size(), 3);
+    SetRefreshHook({});
+    RefreshView();
+    EXPECT_EQ(rebuilds, 2);
 }
 
 TEST_F(PlaylistModelTest, MoveEntryShiftsTheEntriesBetween) {

@@ -16,6 +16,7 @@
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"
 #include "playlistbox/PlayListBox.h"
+#include "playlistbox/PlaylistView.h"
 #include "skin/PictureControl.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -551,7 +552,7 @@ TEST_F(Shell, AQuitInsideALongLoopEndsTheProcessAtItsNextPump) {
         {"a rebuild of the box",
          [](TForm1&) {
              for (int i = 0; i < 300000; ++i) PlayListFunctions::AddEntry(QString("/music/%1.mp3").arg(i));
-             PlayListFunctions::RefreshPlaylistBox();
+             PlaylistView::RefreshPlaylistBox();
          }},
         {"a folder scan",
          [this](TForm1&) {

@@ -8,8 +8,10 @@
 
 #include "LoopbackHttpServer.h"
 #include "PlaybackFixture.h"
+#include "playlistbox/PlaylistView.h"
 
 using namespace PlayListFunctions;
+using namespace PlaylistView;
 using AudioTest::LoopbackServer;
 using AudioTest::ReadFixture;
 

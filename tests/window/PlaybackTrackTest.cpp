@@ -2,8 +2,10 @@
 // label, the missing-file message, and the transport buttons.
 #include "PlaybackFixture.h"
 #include "base/Location.h"
+#include "playlistbox/PlaylistView.h"
 
 using namespace PlayListFunctions;
+using namespace PlaylistView;
 
 TEST_F(PlaybackTest, TitleComesFromTagsOrTheFileName) {
     struct Case {
