@@ -1,7 +1,6 @@
 #include "app/ProgramEntry.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -14,6 +13,7 @@
 #include "app/Fonts.h"
 #include "app/SingleInstance.h"
 #include "base/EventPump.h"
+#include "base/FileLayout.h"
 #include "base/Location.h"
 #include "base/ProgramNames.h"
 #include "dialogs/About.h"
@@ -136,13 +136,12 @@ int RunProgram(int argc, char** argv) {
     for (const QByteArray& argument : line.paths)
         paths << Location::FromArgument(Location::FromBytes(argument), workingFolder);
 
-    // The settings live beside the executable; without a private runtime
-    // folder the lock goes there too. /proc/self/exe is what Qt reads for
-    // the executable's folder, and the application object comes later.
-    const QString settingsFolder =
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    // Without a private runtime folder the lock goes beside the settings,
+    // wherever the layout keeps them (the folder is made for it then).
+    const FileLayout::Folders folders = FileLayout::OfThisProgram();
+    if (!SingleInstance::RuntimeFolderIsPrivate()) FileLayout::MakeSettingsFolder(folders);
     SingleInstance::Mutex mutex;
-    if (!mutex.Create(settingsFolder + '/')) {
+    if (!mutex.Create(folders.settings)) {
         // A second instance: no windows, no fonts, no settings.
         // A name that is not UTF-8 travels as its file URI, which the running
         // player turns back into the same bytes.
@@ -161,12 +160,16 @@ int RunProgram(int argc, char** argv) {
     WatchCloseSignals(&app);
     InstallScriptedAnswers();
 
-    const QString programFolder = Location::ExecutableFolder();
     FontFiles.clear();
-    ScanFontFiles(programFolder);
+    // The skins carry their fonts: portable, anywhere below the program's
+    // folder; installed, in the skin folders.
+    if (folders.installed)
+        for (const QString& root : folders.skinRoots) ScanFontFiles(root);
+    else
+        ScanFontFiles(folders.settings);
     RegisterFonts();
     {
-        TForm1 form(paths, programFolder);
+        TForm1 form(paths, folders);
         form.Form10 = new TForm10(&form);
         form.Form4 = new TForm4(&form);
 

@@ -248,4 +248,9 @@ bool IsRegularFile(const QString& location) {
     return ::stat(ToBytes(location).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsDirectory(const QString& location) {
+    struct stat st {};
+    return ::stat(ToBytes(location).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace Location

@@ -50,6 +50,8 @@ QString PlaylistTitleText(const QString& title);
 
 // A regular file (after links) at the location.
 bool IsRegularFile(const QString& location);
+// A directory (after links) at the location.
+bool IsDirectory(const QString& location);
 
 // The running executable and its folder (with "/" at its end), by their
 // bytes, so that the player runs from a folder whose name is not UTF-8 too.

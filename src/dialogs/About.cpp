@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Location.h"
+#include "base/FileLayout.h"
 #include "base/WholeFile.h"
 #include "dialogs/DialogSupport.h"
 
@@ -25,7 +25,8 @@ constexpr int kFrameInset = 4;
 
 // The program's icon: the one shipped beside the skins, else a drawn note.
 QPixmap ProgramIcon() {
-    const QString file = Location::ExecutableFolder() + QStringLiteral("skins/Import_13.Ico");
+    const QString file =
+        FileLayout::FindInSkinRoots(FileLayout::OfThisProgram(), QStringLiteral("Import_13.Ico"));
     const WholeFile data = ReadWholeFile(file, kListFileLimit);
     if (data.ok()) {
         QPixmap shipped;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/AppError.h"
+#include "base/FileLayout.h"
 #include "base/FileReplace.h"
 #include "base/Location.h"
 #include "base/WholeFile.h"
@@ -19,13 +20,6 @@
 namespace {
 
 const QString kDefaultsSection = QStringLiteral("[Default Applications]");
-
-QString EnvFolder(const char* variable, const QString& fallbackBelowHome) {
-    const QByteArray value = qgetenv(variable);
-    // The XDG base directories ignore relative values.
-    if (!value.isEmpty() && value.startsWith('/')) return QFile::decodeName(value);
-    return QDir::homePath() + '/' + fallbackBelowHome;
-}
 
 bool HasControlCharacters(const QString& text) {
     for (const QChar c : text)
@@ -104,9 +98,11 @@ QString MimeTypeOfExtension(const QString& extension) {
     return QMimeDatabase().mimeTypeForFile("file" + extension, QMimeDatabase::MatchExtension).name();
 }
 
-QString MimeAppsListPath() { return EnvFolder("XDG_CONFIG_HOME", ".config") + "/mimeapps.list"; }
+QString MimeAppsListPath() { return FileLayout::XdgFolder("XDG_CONFIG_HOME", ".config") + "/mimeapps.list"; }
 
-QString ApplicationsFolder() { return EnvFolder("XDG_DATA_HOME", ".local/share") + "/applications"; }
+QString ApplicationsFolder() {
+    return FileLayout::XdgFolder("XDG_DATA_HOME", ".local/share") + "/applications";
+}
 
 QString ExecLine(const QString& executablePath) {
     // Quoted always: inside the quotes only ", `, $ and \ need a backslash.
@@ -135,7 +131,7 @@ bool IsAssociated(const QString& extension, const QString& className) {
 }
 
 void Associate(const QString& extension, const QString& executablePath, const QString& iconPath,
-               const QString& className) {
+               const QString& className, bool hideFromMenus) {
     const QString mime = Winutils::MimeTypeOfExtension(extension);
     const QString desktopName = className + QStringLiteral(".desktop");
     // A line break would end the value early and start a line of its own; a
@@ -156,6 +152,7 @@ void Associate(const QString& extension, const QString& executablePath, const QS
     entry += "MimeType=" + mime.toUtf8() + ";\n";
     entry += "Terminal=false\n";
     entry += "Categories=AudioVideo;Audio;Player;\n";
+    if (hideFromMenus) entry += "NoDisplay=true\n";
     WriteFileAtomically(folder + '/' + desktopName, entry);
 
     const QString listPath = Winutils::MimeAppsListPath();
@@ -188,4 +185,18 @@ void Associate(const QString& extension, const QString& executablePath, const QS
         process.start(tool, {folder});
         process.waitForFinished(10000);
     }
+}
+
+bool HasInstalledMenuEntry(const QString& shippedData) {
+    static const QString kEntry = QStringLiteral("applications/sonvara.desktop");
+    QStringList dataFolders;
+    if (!shippedData.isEmpty()) dataFolders << shippedData;
+    dataFolders << FileLayout::XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + '/';
+    QString systemFolders = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (systemFolders.isEmpty()) systemFolders = QStringLiteral("/usr/local/share/:/usr/share/");
+    for (const QString& folder : systemFolders.split(':', Qt::SkipEmptyParts))
+        if (folder.startsWith('/')) dataFolders << (folder.endsWith('/') ? folder : folder + '/');
+    for (const QString& folder : dataFolders)
+        if (Location::IsRegularFile(folder + kEntry)) return true;
+    return false;
 }

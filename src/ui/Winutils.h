@@ -18,10 +18,16 @@ void TrimWorkingSet();
 bool IsAssociated(const QString& extension, const QString& className);
 // Writes the desktop entry className + ".desktop" (Exec: executablePath, then
 // %f; Icon: iconPath; the extension's MIME type) and makes it the default for
-// that type, keeping every other line of mimeapps.list. Throws AppError with
-// the reason when a file cannot be written.
+// that type, keeping every other line of mimeapps.list. hideFromMenus keeps
+// the entry out of the menus (NoDisplay), where the installed player's own
+// entry stands already. Throws AppError with the reason when a file cannot
+// be written.
 void Associate(const QString& extension, const QString& executablePath, const QString& iconPath,
-               const QString& className);
+               const QString& className, bool hideFromMenus = false);
+// True when an installed player's menu entry (sonvara.desktop) is there: in
+// the applications folder of shippedData (the program's own share/ folder;
+// empty: none), of $XDG_DATA_HOME or of one of $XDG_DATA_DIRS.
+bool HasInstalledMenuEntry(const QString& shippedData);
 
 namespace Winutils {
 // The MIME type that stands for a file extension (".mp3": "audio/mpeg").

@@ -56,9 +56,9 @@ void TForm1::FormCreate() {
     // only at the next save.
     RemoveLeftTemporariesOf(ProgramFolder + "Config.ini");
     RemoveLeftTemporariesOf(ProgramFolder + "CurPlayList.M3U");
-    SkinsRoot = ProgramFolder + "skins/";
-    EnumerateSkins(SkinsRoot);
-    SkinFolder = Settings->ReadString("Player", "Skindat", QString());
+    // A skin of an earlier root hides one of the same name in a later root.
+    for (const QString& root : Folders.skinRoots) EnumerateSkins(root);
+    SkinFolder = FileLayout::ResolveSavedSkin(Folders, Settings->ReadString("Player", "Skindat", QString()));
 
     // A skin that is missing, or whose load failed half-way (its error has
     // been shown), gives way to the default skin: a half-applied skin at
@@ -66,7 +66,7 @@ void TForm1::FormCreate() {
     int loaded = 0;
     Guarded(this, [&] { loaded = LoadSkin(); });
     if (loaded != 1) {
-        SkinFolder = SkinsRoot + "defskin/";
+        SkinFolder = FileLayout::DefaultSkinFolder(Folders);
         Guarded(this, [&] { loaded = LoadSkin(); });
         if (loaded == -1) {
             UiDialogs::ShowMessage(
@@ -136,6 +136,8 @@ void TForm1::FormClose() {
     // Both files are written, also when the playlist cannot be; its error is
     // shown once the settings are safe.
     std::optional<AppError> playlistError;
+    // An installed player's first save makes its folder.
+    FileLayout::MakeSettingsFolder(Folders);
     try {
         WriteM3U(ProgramFolder + "CurPlayList.M3U");
     } catch (const AppError& e) {

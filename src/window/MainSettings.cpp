@@ -80,7 +80,9 @@ void TForm1::AskAssociation() {
         case UiDialogs::Result::Yes:
             // A failed write is shown; the window's creation goes on.
             Guarded(this, [&] {
-                Associate(kExtension, Location::ExecutablePath(), SkinsRoot + "Import_13.Ico", kClass);
+                Associate(kExtension, Location::ExecutablePath(),
+                          FileLayout::FindInSkinRoots(Folders, QStringLiteral("Import_13.Ico")), kClass,
+                          HasInstalledMenuEntry(Folders.shippedData));
             });
             break;
         case UiDialogs::Result::No:

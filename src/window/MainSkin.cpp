@@ -106,6 +106,13 @@ void CopyUnderBar(QPainter& painter, const TPictureControl* bar, const QImage& f
 
 bool IsSkinFile(const QString& path) { return Location::IsRegularFile(path); }
 
+// True when a skin folder of that name is in the list already (from an
+// earlier root, which hides this one).
+bool IsListed(const QStringList& folders, const QString& name) {
+    const QString tail = '/' + name + '/';
+    return std::any_of(folders.begin(), folders.end(), [&](const QString& f) { return f.endsWith(tail); });
+}
+
 }  // namespace
 
 int TForm1::LoadSkin() {
@@ -321,7 +328,7 @@ void TForm1::EnumerateSkins(const QString& root) {
         // read-only for its owner, by the same rule as the folder scans.
         if (!PlayListFunctions::IsPlainDirectory(path)) return EntryStep::Continue;
         if (IsSkinFile(path + "/skin.ini") && IsSkinFile(path + "/main.jpg") &&
-            name.toUpper() != QLatin1String("DEFSKIN")) {
+            name.toUpper() != QLatin1String("DEFSKIN") && !IsListed(SkinFolders, name)) {
             SkinFolders << path + "/";
             AddSkinMenuItem(Location::DisplayName(name));
         }
@@ -344,7 +351,7 @@ void TForm1::SkinMenuClick(QAction* sender) {
 }
 
 void TForm1::N11Click() {
-    SkinFolder = SkinsRoot + "defskin/";
+    SkinFolder = FileLayout::DefaultSkinFolder(Folders);
     LoadSkin();
     BUTTON_PLAYLIST->Tag = 1;
     update();

@@ -27,7 +27,13 @@
 #include "ui/Guarded.h"
 
 TForm1::TForm1(const QStringList& args, const QString& programFolder, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), CommandLine(args), ProgramFolder(programFolder) {
+    : TForm1(args, FileLayout::Portable(programFolder), parent) {}
+
+TForm1::TForm1(const QStringList& args, const FileLayout::Folders& folders, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window),
+      CommandLine(args),
+      Folders(folders),
+      ProgramFolder(folders.settings) {
     setObjectName("Form1");
     setWindowTitle("Form1");  // the real caption comes at the end of FormShow
     BuildComponents();

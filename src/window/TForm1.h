@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/FileLayout.h"
 #include "engine/PlayerCore.h"
 
 class QAction;
@@ -35,8 +36,11 @@ class TVisBox;
 
 class TForm1 : public QWidget {
 public:
-    // args: the command-line paths (argument 1..n), programFolder ends in "/".
+    // args: the command-line paths (argument 1..n), programFolder ends in "/"
+    // and holds everything (the portable layout).
     TForm1(const QStringList& args, const QString& programFolder, QWidget* parent = nullptr);
+    // The same with the player's files where the layout keeps them.
+    TForm1(const QStringList& args, const FileLayout::Folders& folders, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // ---- components (window description, TForm1.cpp) ----
@@ -142,8 +146,9 @@ public:
     void BUTTON_ABOUTClick();
 
     // ---- shared state ----
-    QStringList CommandLine;  // argument 1..n
-    QString ProgramFolder;    // ends in "/"
+    QStringList CommandLine;      // argument 1..n
+    FileLayout::Folders Folders;  // where the settings, the playlist and the skins are
+    QString ProgramFolder;        // the settings' folder (Config.ini, CurPlayList.M3U), ends in "/"
     std::unique_ptr<TIniFile> Settings;
     bool SettingsLoaded = false;  // set by LoadSettings; SaveSettings writes only then
     bool NoRegExt = false;
@@ -171,9 +176,8 @@ public:
     int PressSelection = -1;
 
     // skin state
-    QString SkinFolder;  // ends in "/"
-    QString SkinsRoot;   // ProgramFolder + "skins/"
-    QStringList SkinFolders;
+    QString SkinFolder;       // ends in "/"
+    QStringList SkinFolders;  // the menu's skins, after N11
     QImage SkinMask, SkinMain, SkinOver, SkinDown, SeekThumb, SeekDragThumb;
     int SkinWidth = 0, SkinHeight = 0, CollapsedWidth = 0, CollapsedHeight = 0;
 

@@ -20,20 +20,12 @@ namespace {
 
 using AppTest::EndsWithZero;
 using AppTest::Installation;
+using AppTest::PlaylistOf;
 using AppTest::ReadAll;
 using AppTest::WriteAll;
 
 const QString kTone = TestSupport::Fixtures() + "audio/tone.mp3";
 const QString kOther = TestSupport::Fixtures() + "audio/id3v2_all.mp3";
-
-QStringList PlaylistOf(const QString& m3u) {
-    QStringList locations;
-    for (const QByteArray& line : ReadAll(m3u).split('\n')) {
-        const QString l = QString::fromUtf8(line).trimmed();
-        if (!l.isEmpty() && !l.startsWith('#')) locations << l;
-    }
-    return locations;
-}
 
 void Stop(QProcess& p, int sig = SIGTERM) { ::kill(pid_t(p.processId()), sig); }
 

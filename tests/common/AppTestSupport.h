@@ -36,6 +36,16 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// The locations of a playlist file, without its comments and blank lines.
+inline QStringList PlaylistOf(const QString& m3u) {
+    QStringList locations;
+    for (const QByteArray& line : ReadAll(m3u).split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        if (!l.isEmpty() && !l.startsWith('#')) locations << l;
+    }
+    return locations;
+}
+
 // Runs body as on a full disk: with the file size limit at limitBytes every
 // write beyond it fails (EFBIG, no signal), for root as for anyone else.
 inline void OnAFullDisk(rlim_t limitBytes, const std::function<void()>& body) {
@@ -155,29 +165,44 @@ private:
 // The settings of a user who declined the association: no question at start.
 inline const QByteArray kQuietConfig = "[player]\r\nnoregext=1\r\n";
 
-// A temporary program folder (ProgramFolder is the executable's folder) with
-// a copy of the built player and the skins; the XDG folders of this process
-// and of every player it starts point into the temporary root.
+// A temporary installation of the built player, its XDG folders pointing
+// into the temporary root for this process and every player it starts.
+// Portable (the default): a program folder with the player and skins/
+// beside it, which holds the settings too. Installed: a prefix with the
+// player in bin/ and the skins in share/sonvara/skins/; the settings live in
+// the XDG config folder's sonvara/. A null config writes no settings (an
+// installed player then has no settings folder until it saves).
+enum class Layout { Portable, Installed };
+
 class Installation {
 public:
-    explicit Installation(const QByteArray& config = kQuietConfig) {
+    explicit Installation(const QByteArray& config = kQuietConfig, Layout layout = Layout::Portable)
+        : prog_(layout == Layout::Portable), installed_(layout == Layout::Installed) {
         // The player is built beside the test executables when the variable
         // does not say otherwise.
         QString bin = qEnvironmentVariable("SONVARA_BIN_DIR");
         if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath();
-        exe_ = prog_.Path() + "sonvara";
+        QDir().mkpath(ExeFolder());
+        exe_ = ExeFolder() + "sonvara";
         QFile source(bin + "/sonvara");
         copied_ = source.copy(exe_);
         if (!copied_) copyError_ = source.fileName() + ": " + source.errorString();
         QFile::setPermissions(exe_, QFile::permissions(exe_) | QFileDevice::ExeOwner);
+        if (installed_) TestSupport::CopyTree(TestSupport::SourceDir() + "skins", ShippedSkins());
         QDir().mkpath(prog_.Root() + "home");
         if (!config.isNull()) WriteAll(Folder() + "Config.ini", config);
     }
 
     bool Ready() const { return copied_; }
     QString CopyError() const { return copyError_; }
-    QString Folder() const { return prog_.Path(); }
+    // Where the settings and the playlist are kept.
+    QString Folder() const { return installed_ ? prog_.Root() + "config/sonvara/" : prog_.Path(); }
     QString Root() const { return prog_.Root(); }
+    QString Prefix() const { return prog_.Root() + "prefix/"; }
+    QString ExeFolder() const { return installed_ ? Prefix() + "bin/" : prog_.Path(); }
+    QString ShippedSkins() const {
+        return installed_ ? Prefix() + "share/sonvara/skins/" : prog_.Path() + "skins/";
+    }
     QString Exe() const { return exe_; }
 
     // Starts the player with the arguments; message boxes are answered from
@@ -204,6 +229,7 @@ public:
 
 private:
     TestSupport::ProgramFolder prog_;
+    bool installed_ = false;
     QString exe_;
     bool copied_ = false;
     QString copyError_;

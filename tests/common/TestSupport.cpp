@@ -23,7 +23,7 @@ QString Fixtures() {
     return s.endsWith('/') ? s : s + '/';
 }
 
-static void CopyTree(const QString& from, const QString& to) {
+void CopyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);

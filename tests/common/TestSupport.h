@@ -28,6 +28,9 @@ private:
     QByteArray oldRuntime_, oldConfig_, oldData_;
 };
 
+// Copies a folder with everything below it (to is made as needed).
+void CopyTree(const QString& from, const QString& to);
+
 // Writes a file at a path given as raw bytes (a name that need not be
 // UTF-8); true when every byte was written.
 bool WriteBytesFile(const QByteArray& nativePath, const QByteArray& contents);

@@ -119,7 +119,7 @@ TEST_F(SkinMenu, ItemsLoadTheirSkinAtFullSize) {
 }
 
 TEST_F(SkinMenu, DefaultItemLoadsDefskinBelowTheRoot) {
-    form->SkinsRoot = root;
+    form->Folders.skinRoots = {root};
     Skin("defskin", 310);
     form->N11->trigger();
     EXPECT_EQ(form->SkinFolder, root + "defskin/");
@@ -129,7 +129,7 @@ TEST_F(SkinMenu, DefaultItemLoadsDefskinBelowTheRoot) {
     // Without a default skin nothing changes but the folder and the flag.
     form->BUTTON_PLAYLISTClick();
     ASSERT_EQ(form->BUTTON_PLAYLIST->Tag, 0);
-    form->SkinsRoot = root + "elsewhere/";
+    form->Folders.skinRoots = {root + "elsewhere/"};
     form->N11->trigger();
     EXPECT_EQ(form->SkinFolder, root + "elsewhere/defskin/");
     EXPECT_EQ(form->size(), QSize(310, 100));
@@ -146,4 +146,43 @@ TEST_F(SkinMenu, FailedLoadFromTheMenuIsShownAndKeepsTheFolder) {
     EXPECT_EQ(messages,
               QStringList{"Cannot open file \"" + broken + "over.jpg\". No such file or directory"});
     EXPECT_EQ(form->SkinFolder, broken);
+}
+
+// Installed, the menu lists the user's skins and then the shipped ones; a
+// user's skin hides a shipped one of the same name, in the menu and as the
+// saved skin, and the default skin comes from the first root that has one.
+TEST_F(SkinMenu, TheUsersSkinsComeFirstAndHideShippedOnesOfTheSameName) {
+    const QString user = root + "user/", shipped = root + "shipped/", config = root + "config/";
+    auto skin = [](const QString& folder, int width) {
+        SkinBuilder b;
+        b.width = width;
+        EXPECT_TRUE(b.Write(folder));
+    };
+    skin(user + "alpha/", 300);
+    skin(shipped + "alpha/", 320);
+    skin(shipped + "beta/", 340);
+    skin(shipped + "defskin/", 360);
+    QDir().mkpath(config);
+    QFile ini(config + "Config.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[Player]\r\nnoregext=1\r\nSkindat=" + shipped + "alpha/\r\n").toUtf8());
+    ini.close();
+
+    FileLayout::Folders folders;
+    folders.installed = true;
+    folders.settings = config;
+    folders.skinRoots = {user, shipped};
+    form.reset();
+    form = std::make_unique<TForm1>(QStringList{}, folders);
+
+    EXPECT_EQ(form->SkinFolders, (QStringList{user + "alpha/", shipped + "beta/"}));
+    EXPECT_EQ(Captions(form->N8), (QStringList{QStringLiteral("По умолчанию"), "alpha", "beta"}));
+    EXPECT_EQ(form->SkinFolder, user + "alpha/");
+    EXPECT_EQ(form->width(), 300);
+    form->N8->actions()[2]->trigger();
+    EXPECT_EQ(form->width(), 340);
+    form->N11->trigger();
+    EXPECT_EQ(form->SkinFolder, shipped + "defskin/");
+    EXPECT_EQ(form->width(), 360);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

@@ -95,6 +95,49 @@ TEST(Association, WritesTheDesktopEntryAndTheDefault) {
     EXPECT_FALSE(IsAssociated(".mp3", "sonvaraplayer"));
 }
 
+// Next to an installed player's own menu entry the association's entry is
+// only a handler: it stays out of the menus, and still opens .mp3 files.
+TEST(Association, AnInstalledMenuEntryKeepsTheAssociationOutOfTheMenus) {
+    TestSupport::ProgramFolder prog;
+    const QString systemData = prog.Root() + "system/";
+    AppTest::EnvOverride dataDirs("XDG_DATA_DIRS", (prog.Root() + "other:relative:" + systemData).toUtf8());
+    const QString shipped = prog.Root() + "prefix/share/";
+    struct Case {
+        const char* what;
+        QString entry;  // the installed sonvara.desktop, or none
+        QString shippedData;
+        bool installed;
+    } cases[] = {
+        {"none", "", shipped, false},
+        {"the program's own prefix", shipped + "applications/sonvara.desktop", shipped, true},
+        {"another prefix only", shipped + "applications/sonvara.desktop", "", false},
+        {"the user's data folder", prog.Root() + "data/applications/sonvara.desktop", "", true},
+        {"a system data folder", systemData + "applications/sonvara.desktop", "", true},
+        {"a folder of that name", prog.Root() + "data/applications/sonvara.desktop/", "", false},
+        {"another program's entry", prog.Root() + "data/applications/sonvara-tools.desktop", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.entry.endsWith('/')) {
+            QDir().mkpath(c.entry);
+        } else if (!c.entry.isEmpty()) {
+            ASSERT_TRUE(WriteAll(c.entry, "[Desktop Entry]\n"));
+        }
+        EXPECT_EQ(HasInstalledMenuEntry(c.shippedData), c.installed);
+        QDir(prog.Root() + "data/applications").removeRecursively();
+        QDir(shipped).removeRecursively();
+        QDir(systemData).removeRecursively();
+    }
+
+    for (const bool hidden : {false, true}) {
+        Associate(".mp3", "/opt/sonvara/bin/sonvara", "/opt/i.ico", "SonvaraPlayer", hidden);
+        const QByteArray entry = ReadAll(prog.Root() + "data/applications/SonvaraPlayer.desktop");
+        EXPECT_EQ(entry.contains("\nNoDisplay=true\n"), hidden);
+        EXPECT_TRUE(entry.contains("\nMimeType=audio/mpeg;\n"));
+        EXPECT_TRUE(IsAssociated(".mp3", "SonvaraPlayer"));
+    }
+}
+
 TEST(Association, ControlCharactersInThePathAreRefused) {
     TestSupport::ProgramFolder prog;
     EXPECT_THROW(Associate(".mp3", "/opt/x\nExec=/bin/evil", "/i.ico", "SonvaraPlayer"), AppError);
