@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 
 #include "AppTestSupport.h"
-#include "base/Settings.h"
+#include "base/IniFile.h"
+#include "base/ProgramNames.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(FileLayoutProgram, TheLockWithoutARuntimeFolderFollowsTheSettings) {
     ASSERT_FALSE(SingleInstance::RuntimeFolderIsPrivate()) << SingleInstance::RuntimeFolder().toStdString();
 
     auto first = inst.Start({}, "no");
-    const QString lock = inst.Folder() + "." + SingleInstance::kMutexName + ".lock";
+    const QString lock = inst.Folder() + "." + ProgramNames::kMutexText + ".lock";
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return QFileInfo::exists(lock); }, 15000))
         << first->readAllStandardError().constData();
     QThread::msleep(500);
