@@ -158,3 +158,30 @@ TEST(FileLayoutProgram, TheLockWithoutARuntimeFolderFollowsTheSettings) {
     EXPECT_TRUE(EndsWithZero(*first, 15000));
     EXPECT_EQ(ModeOf(inst.Folder()), 0700u);
 }
+
+// The association of an installed player opens .mp3 files with it and adds
+// no second menu entry next to its own; a portable one's stays in the menus.
+TEST(FileLayoutProgram, TheAssociationOfAnInstalledPlayerStaysOutOfTheMenus) {
+    for (const Layout layout : {Layout::Portable, Layout::Installed}) {
+        const bool installed = layout == Layout::Installed;
+        SCOPED_TRACE(installed ? "installed" : "portable");
+        Installation inst(QByteArray(), layout);
+        ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+        // No system menu entry of this machine takes part.
+        AppTest::EnvOverride dataDirs("XDG_DATA_DIRS", (inst.Root() + "system").toUtf8());
+        if (installed) {
+            ASSERT_TRUE(
+                AppTest::WriteAll(inst.Prefix() + "share/applications/sonvara.desktop", "[Desktop Entry]\n"));
+        }
+        QString log;
+        ASSERT_TRUE(RunAndClose(inst, {}, "yes", &log)) << log.toStdString();
+        const QByteArray entry = ReadAll(inst.Root() + "data/applications/SonvaraPlayer.desktop");
+        ASSERT_FALSE(entry.isEmpty()) << log.toStdString();
+        EXPECT_TRUE(entry.contains("\nExec=\"" + inst.Exe().toUtf8() + "\" %f\n")) << entry.constData();
+        EXPECT_TRUE(entry.contains("\nIcon=" + (inst.ShippedSkins() + "Import_13.Ico").toUtf8() + "\n"))
+            << entry.constData();
+        EXPECT_EQ(entry.contains("\nNoDisplay=true\n"), installed) << entry.constData();
+        EXPECT_TRUE(
+            ReadAll(inst.Root() + "config/mimeapps.list").contains("audio/mpeg=SonvaraPlayer.desktop"));
+    }
+}
