@@ -32,8 +32,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
-QString UsageText() {
-    return QStringLiteral(
+QString UsageText(const FileLayout::Folders& folders) {
+    QString text = QStringLiteral(
         "Использование: sonvara [ПУТЬ…]\n"
         "       sonvara --help | --version\n"
         "\n"
@@ -46,13 +46,15 @@ QString UsageText() {
         "  --version  показать версию и выйти\n"
         "  --         всё, что дальше, — пути, даже если они начинаются с \"--\"\n"
         "\n"
-        "Где лежат файлы:\n"
-        "  Если рядом с программой есть папка skins (папка сборки, распакованный\n"
-        "  архив), настройки Config.ini и список CurPlayList.M3U хранятся там же.\n"
-        "  Иначе настройки и список хранятся в $XDG_CONFIG_HOME/sonvara\n"
-        "  (обычно ~/.config/sonvara), а скины берутся из $XDG_DATA_HOME/sonvara/skins\n"
-        "  (обычно ~/.local/share/sonvara/skins) и из share/sonvara/skins рядом\n"
-        "  с папкой программы.\n");
+        "Где лежат файлы. Если рядом с программой есть папка skins (папка сборки,\n"
+        "распакованный архив), всё хранится рядом с программой. Иначе настройки\n"
+        "и список хранятся в $XDG_CONFIG_HOME/sonvara (обычно ~/.config/sonvara),\n"
+        "а скины берутся из $XDG_DATA_HOME/sonvara/skins (обычно\n"
+        "~/.local/share/sonvara/skins) и из share/sonvara/skins установки.\n"
+        "У этой копии программы:\n");
+    text += QStringLiteral("  настройки Config.ini и список CurPlayList.M3U: %1\n").arg(folders.settings);
+    text += QStringLiteral("  скины: %1\n").arg(folders.skinRoots.join(QStringLiteral(", ")));
+    return text;
 }
 
 QString VersionText() { return QStringLiteral("Sonvara " SONVARA_VERSION "\n"); }

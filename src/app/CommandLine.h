@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/FileLayout.h"
+
 struct CommandLine {
     enum class Request { Start, Help, Version };
     Request request = Request::Start;
@@ -15,6 +17,7 @@ struct CommandLine {
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
-// The short usage text (Russian, ends in a new line) and the version line.
-QString UsageText();
+// The short usage text (Russian, ends in a new line) with the folders this
+// installation keeps its files in, and the version line.
+QString UsageText(const FileLayout::Folders& folders);
 QString VersionText();

@@ -118,7 +118,9 @@ int RunProgram(int argc, char** argv) {
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.request != CommandLine::Request::Start) {
         const QByteArray text =
-            (line.request == CommandLine::Request::Help ? UsageText() : VersionText()).toUtf8();
+            (line.request == CommandLine::Request::Help ? UsageText(FileLayout::OfThisProgram())
+                                                        : VersionText())
+                .toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

@@ -2,6 +2,7 @@
 // and without reaching a running player; every other argument is a path.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
@@ -94,6 +95,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindowOrARunningPlayer) {
          {"--help", "--version", "Config.ini", "CurPlayList.M3U", "XDG_CONFIG_HOME", "skins"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    EXPECT_TRUE(help.out.contains("CurPlayList.M3U: " + inst.Folder() + "\n")) << help.out.toStdString();
 
     const Answer version = Ask(inst, "--version");
     EXPECT_TRUE(version.endedWithZero) << version.err.toStdString();
@@ -112,6 +114,20 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindowOrARunningPlayer) {
     EXPECT_FALSE(playlist.contains("--version")) << playlist.constData();
 }
 
+// The usage text names the folders of this very installation; asking for it
+// makes none of them.
+TEST(CommandLine, HelpNamesTheInstalledPlayersFoldersAndMakesNone) {
+    Installation inst(QByteArray(), AppTest::Layout::Installed);
+    ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+    const Answer help = Ask(inst, "--help");
+    EXPECT_TRUE(help.endedWithZero) << help.err.toStdString();
+    EXPECT_TRUE(help.out.contains("CurPlayList.M3U: " + inst.Folder() + "\n")) << help.out.toStdString();
+    EXPECT_TRUE(
+        help.out.contains("скины: " + inst.Root() + "data/sonvara/skins/, " + inst.ShippedSkins() + "\n"))
+        << help.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(inst.Folder())) << inst.Folder().toStdString();
+}
+
 TEST(CommandLine, APathNamedLikeAnOptionOpensAfterTheEndOfOptions) {
     Installation inst;
     ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
@@ -126,7 +142,8 @@ TEST(CommandLine, APathNamedLikeAnOptionOpensAfterTheEndOfOptions) {
     ASSERT_TRUE(AppTest::WaitListening(15000)) << player.readAllStandardError().constData();
     ::kill(pid_t(player.processId()), SIGTERM);
     ASSERT_TRUE(EndsWithZero(player, 15000));
-    EXPECT_TRUE(AppTest::ReadAll(inst.Folder() + "CurPlayList.M3U").contains((music + "--help/tone.mp3").toUtf8()));
+    EXPECT_TRUE(
+        AppTest::ReadAll(inst.Folder() + "CurPlayList.M3U").contains((music + "--help/tone.mp3").toUtf8()));
 }
 
 }  // namespace
