@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Fonts.h"
+#include "app/PlatformChoice.h"
 #include "app/SingleInstance.h"
 #include "base/EventPump.h"
 #include "base/FileLayout.h"
@@ -18,6 +20,7 @@
 #include "base/ProgramNames.h"
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
+#include "mpris/MprisService.h"
 #include "ui/Guarded.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
@@ -154,7 +157,20 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
-    QApplication app(argc, argv);
+    // On Wayland the skinned window goes to XWayland when there is one; the
+    // platform is given as an argument, so that programs the player starts
+    // (a browser for an address) keep the session's own.
+    const PlatformChoice platform = ChoosePlatform(CurrentSessionEnvironment());
+    if (!platform.notice.isEmpty()) std::fprintf(stderr, "%s\n", qUtf8Printable(platform.notice));
+    std::vector<char*> qtArgs(argv, argv + argc);
+    QByteArray platformOption = "-platform";
+    QByteArray platformName = platform.platform;
+    if (!platformName.isEmpty())
+        qtArgs.insert(qtArgs.begin() + 1, {platformOption.data(), platformName.data()});
+    qtArgs.push_back(nullptr);
+    int qtArgc = int(qtArgs.size()) - 1;
+
+    QApplication app(qtArgc, qtArgs.data());
     QApplication::setApplicationName(ProgramNames::kApplicationName);
     // The desktop matches the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(ProgramNames::kDesktopEntry);
@@ -174,6 +190,7 @@ int RunProgram(int argc, char** argv) {
         TForm1 form(paths, folders);
         form.Form10 = new TForm10(&form);
         form.Form4 = new TForm4(&form);
+        MprisService mpris(form);
 
         SingleInstance::Server server(
             [&form](const QString& path) { Guarded(&form, [&] { form.WMCopyData(path); }); },
@@ -185,6 +202,9 @@ int RunProgram(int argc, char** argv) {
         QObject::connect(&form, &QWidget::windowTitleChanged, &server, [&] {
             if (!form.CaptionSet()) return;
             server.Listen();
+            // The desktop's player control from the same moment as second
+            // starts; without a session bus the player goes on without it.
+            mpris.Register();
             g_onCloseSignal = [&form] {
                 form.BUTTON_QUITClick();
                 // A message box that is still open would keep the process

@@ -108,6 +108,12 @@ std::int32_t GetPositionSeconds() {
         BASS_ChannelBytes2Seconds(CurrentStream, BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE)));
 }
 
+std::int64_t GetPositionMicroseconds() {
+    const QWORD position = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
+    if (position == BASS_ERROR_VALUE) return 0;
+    return std::llround(BASS_ChannelBytes2Seconds(CurrentStream, position) * 1e6);
+}
+
 std::int32_t GetBitRate() { return BitRateOf(CurrentStream); }
 
 std::int32_t GetSampleRate() { return static_cast<std::int32_t>(StreamInfo.freq); }

@@ -46,6 +46,8 @@ void SetVolume(std::int32_t level);
 void SeekSeconds(std::int32_t seconds);
 std::int32_t GetLengthSeconds();
 std::int32_t GetPositionSeconds();
+// The position in microseconds, for the desktop's player control; 0 with no stream.
+std::int64_t GetPositionMicroseconds();
 std::int32_t GetBitRate();
 std::int32_t GetSampleRate();
 std::int32_t GetChannels();

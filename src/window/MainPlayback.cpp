@@ -103,6 +103,7 @@ void TForm1::StartTrack(const QString& location) {
 
     // The first three characters after the dot, in their own letter case.
     File_Format->setText('[' + ExtensionPart(location).mid(1, 3) + ']');
+    PlayerChanged();
 }
 
 void TForm1::StopAndReset() {
@@ -120,6 +121,7 @@ void TForm1::StopAndReset() {
     Channel_Mode->hide();
     TRACKBAR_SONG->setEnabled(false);
     DrawSeekBar(0, false);  // SeekPercent keeps its value for the settings
+    PlayerChanged();
 }
 
 // Starts the entry at CurrentIndex after a step, and selects its line. The
@@ -159,13 +161,19 @@ void TForm1::ShowStreamTitle() {
     QString title;
     if (!PlayerCore::StreamTitleChanged(title) || !PlayingAddress) return;
     if (title.isEmpty() && IsEntry(CurrentIndex)) title = PlaylistTitles[CurrentIndex];
-    if (!title.isEmpty() && title != Info_Box->Text()) Info_Box->SetText(title);
+    if (!title.isEmpty() && title != Info_Box->Text()) {
+        Info_Box->SetText(title);
+        PlayerChanged();
+    }
 }
 
 void TForm1::Timer3Timer() {
     if (PlaylistLocations.isEmpty() && StoppedFlag) return;
     // A stream that has just connected: its length is known only now.
-    if (PlayerCore::StreamInfoArrived()) TrackSeconds = PlayerCore::GetLengthSeconds();
+    if (PlayerCore::StreamInfoArrived()) {
+        TrackSeconds = PlayerCore::GetLengthSeconds();
+        PlayerChanged();
+    }
     ShowStreamTitle();
 
     char text[PlaylistView::kCountBufferSize];
@@ -220,6 +228,7 @@ void TForm1::BUTTON_PLAYClick() {
     } else {
         PausedFlag = !PausedFlag;
         PlayerCore::SetPaused(PausedFlag);
+        PlayerChanged();
     }
 }
 
@@ -244,16 +253,36 @@ void TForm1::BUTTON_MUTEClick() {
         MuteOn = false;
         PlayerCore::SetVolume(VolumeLevel);
     }
+    PlayerChanged();
 }
 
 void TForm1::BUTTON_REPEATClick() {
     RepeatOn = !RepeatOn;
     Opt_Repeat->setVisible(RepeatOn);
+    PlayerChanged();
 }
 
 void TForm1::BUTTON_SHUFFLEClick() {
     ShuffleOn = !ShuffleOn;
     Opt_Shuffle->setVisible(ShuffleOn);
+    PlayerChanged();
 }
 
 void TForm1::Curent_TimeClick() { ShowElapsed = !ShowElapsed; }
+
+void TForm1::ChangeVolume(int level) {
+    if (MuteOn) return;  // the bar is disabled while muted
+    VolumeLevel = std::clamp(level, 0, 100);
+    DrawVolumeBar(VolumeLevel);
+    PlayerCore::SetVolume(VolumeLevel);
+    PlayerChanged();
+}
+
+void TForm1::SeekToSeconds(int seconds) {
+    if (StoppedFlag) return;
+    PlayerCore::SeekSeconds(seconds);
+    // The bar follows at once, also while paused, when the clock shows no change.
+    SeekPercent = TimeText::SeekPercentOf(seconds, TrackSeconds);
+    DrawSeekBar(SeekPercent, false);
+    PlayerChanged(PlayerChange::Seeked);
+}

@@ -287,6 +287,7 @@ void TForm1::TRACKBAR_SONGMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, i
     SeekDragging = false;
     PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
     DrawSeekBar(SeekPercent, false);
+    PlayerChanged(PlayerChange::Seeked);
     Timer3->SetEnabled(true);
 }
 
@@ -297,9 +298,7 @@ void TForm1::PROGRESS_VOLUMEMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, in
 
 void TForm1::PROGRESS_VOLUMEMouseMove(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
     if (!VolumeDragging) return;
-    VolumeLevel = std::clamp(SkinBars::PercentFromPointer(x, PROGRESS_VOLUME->width()), 0, 100);
-    DrawVolumeBar(VolumeLevel);
-    PlayerCore::SetVolume(VolumeLevel);
+    ChangeVolume(SkinBars::PercentFromPointer(x, PROGRESS_VOLUME->width()));
 }
 
 void TForm1::PROGRESS_VOLUMEMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/FileLayout.h"
@@ -103,6 +104,17 @@ public:
     void BUTTON_REPEATClick();
     void BUTTON_SHUFFLEClick();
     void Curent_TimeClick();
+    void ChangeVolume(int level);     // the volume bar's setting, 0..100; ignored while muted
+    void SeekToSeconds(int seconds);  // the seek bar's move, in whole seconds
+
+    // ---- observers of the playback state (the desktop's player control) ----
+    // Told after every handler that changes what the transport, the modes,
+    // the volume or the current track show; Seeked after a seek.
+    enum class PlayerChange { State, Seeked };
+    std::function<void(PlayerChange)> OnPlayerChange;
+    void PlayerChanged(PlayerChange change = PlayerChange::State) {
+        if (OnPlayerChange) OnPlayerChange(change);
+    }
 
     // ---- playlist (playlist/MainPlaylistBox.cpp, playlist/MainPlaylistFiles.cpp) ----
     void PLAY_LISTDblClick();

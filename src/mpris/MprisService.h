@@ -1,0 +1,137 @@
+#pragma once
+// The player on the session bus (MPRIS 2): media keys, the panel's player
+// widget and command-line clients control it through the same handlers as
+// the window's buttons, bars and second starts. Without a session bus the
+// player runs as it does without one, silently.
+#include <QDBusAbstractAdaptor>
+#include <QDBusContext>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+class TForm1;
+
+class MprisService : public QObject, protected QDBusContext {
+    Q_OBJECT
+public:
+    explicit MprisService(TForm1& form, QObject* parent = nullptr);
+    ~MprisService() override;
+
+    // Registers the object and the bus name; false (and nothing said) when
+    // there is no session bus.
+    bool Register();
+    // The bus name taken, empty until registered.
+    QString ServiceName() const { return serviceName_; }
+
+    TForm1& Form() const { return form_; }
+
+    // The Player interface's properties as they stand (Position aside, which
+    // clients ask for): what PropertiesChanged is computed from.
+    QVariantMap PlayerProperties() const;
+    QVariantMap Metadata() const;
+    QDBusObjectPath CurrentTrackId() const;
+    bool CanSeekNow() const;
+    // Answers the call being delivered with an error: arguments it cannot take.
+    void RefuseCall(const QString& message);
+
+private:
+    bool HasTrack() const;
+    void ScheduleCompare();
+    void EmitChangedProperties();
+
+    TForm1& form_;
+    class MprisPlayerAdaptor* player_ = nullptr;
+    QString serviceName_;
+    QVariantMap lastSent_;
+    bool comparePending_ = false;
+};
+
+// org.mpris.MediaPlayer2: the application itself.
+class MprisRootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ CanQuit)
+    Q_PROPERTY(bool CanRaise READ CanRaise)
+    Q_PROPERTY(bool HasTrackList READ HasTrackList)
+    Q_PROPERTY(QString Identity READ Identity)
+    Q_PROPERTY(QString DesktopEntry READ DesktopEntry)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
+public:
+    explicit MprisRootAdaptor(MprisService* service);
+
+    bool CanQuit() const { return true; }
+    bool CanRaise() const { return true; }
+    bool HasTrackList() const { return false; }
+    QString Identity() const;
+    QString DesktopEntry() const;
+    QStringList SupportedUriSchemes() const;
+    QStringList SupportedMimeTypes() const;
+
+public Q_SLOTS:
+    void Raise();
+    void Quit();
+
+private:
+    MprisService* service_;
+};
+
+// org.mpris.MediaPlayer2.Player: the transport, the modes, the volume and
+// the current track.
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
+    Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+    Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
+    Q_PROPERTY(QVariantMap Metadata READ Metadata)
+    Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
+    Q_PROPERTY(qlonglong Position READ Position)
+    Q_PROPERTY(double MinimumRate READ Rate)
+    Q_PROPERTY(double MaximumRate READ Rate)
+    Q_PROPERTY(bool CanGoNext READ CanGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
+    Q_PROPERTY(bool CanPlay READ CanPlay)
+    Q_PROPERTY(bool CanPause READ CanPause)
+    Q_PROPERTY(bool CanSeek READ CanSeek)
+    Q_PROPERTY(bool CanControl READ CanControl)
+public:
+    explicit MprisPlayerAdaptor(MprisService* service);
+
+    QString PlaybackStatus() const;
+    QString LoopStatus() const;
+    void SetLoopStatus(const QString& status);
+    double Rate() const { return 1.0; }
+    void SetRate(double) {}  // one rate only
+    bool Shuffle() const;
+    void SetShuffle(bool on);
+    QVariantMap Metadata() const { return service_->Metadata(); }
+    double Volume() const;
+    void SetVolume(double volume);
+    qlonglong Position() const;
+    bool CanGoNext() const;
+    bool CanGoPrevious() const { return CanGoNext(); }
+    bool CanPlay() const { return true; }
+    bool CanPause() const;
+    bool CanSeek() const { return service_->CanSeekNow(); }
+    bool CanControl() const { return true; }
+
+public Q_SLOTS:
+    void Next();
+    void Previous();
+    void Pause();
+    void PlayPause();
+    void Stop();
+    void Play();
+    void Seek(qlonglong offset);
+    void SetPosition(const QDBusObjectPath& trackId, qlonglong position);
+    void OpenUri(const QString& uri);
+
+Q_SIGNALS:
+    void Seeked(qlonglong position);
+
+private:
+    MprisService* service_;
+};

@@ -1,0 +1,366 @@
+// The real player on a private session bus, controlled by the real client
+// playerctl, as media keys and the panel's player widget control it.
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QUrl>
+#include <QVariantMap>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "base/IniFile.h"
+
+namespace {
+
+using AppTest::EndsWithZero;
+using AppTest::EnvOverride;
+using AppTest::Installation;
+using TestSupport::WaitUntil;
+
+const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.sonvara");
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+// A session bus of the test's own, which the players it starts inherit.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus() {
+        daemon_.setProgram("dbus-daemon");
+        daemon_.setArguments({"--session", "--nofork", "--print-address"});
+        daemon_.start();
+        if (daemon_.waitForStarted(5000)) {
+            WaitUntil([this] { return daemon_.canReadLine(); }, 10000);
+            address_ = daemon_.readLine().trimmed();
+        }
+        if (!address_.isEmpty()) env_ = std::make_unique<EnvOverride>("DBUS_SESSION_BUS_ADDRESS", address_);
+    }
+    ~PrivateSessionBus() {
+        env_.reset();
+        if (connected_) QDBusConnection::disconnectFromBus(ConnectionName());
+        daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    bool Ready() const { return !address_.isEmpty(); }
+    // The test's own connection to the bus, for watching signals.
+    QDBusConnection Connection() {
+        connected_ = true;
+        return QDBusConnection::connectToBus(QString::fromUtf8(address_), ConnectionName());
+    }
+
+private:
+    QString ConnectionName() const {
+        return QStringLiteral("mpris-test-") + QString::number(daemon_.processId());
+    }
+    QProcess daemon_;
+    QByteArray address_;
+    std::unique_ptr<EnvOverride> env_;
+    bool connected_ = false;
+};
+
+struct ClientResult {
+    int exitCode = -1;
+    QString out;
+};
+
+// One run of playerctl (a client of the bus in the environment).
+ClientResult Playerctl(const QStringList& args) {
+    QProcess p;
+    p.start("playerctl", QStringList{"--player=sonvara"} + args);
+    if (!p.waitForFinished(15000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
+}
+
+QString Ask(const QStringList& args) { return Playerctl(args).out; }
+
+bool WaitFor(const QStringList& args, const QString& expected, int timeoutMs = 10000) {
+    return WaitUntil([&] { return Ask(args) == expected; }, timeoutMs);
+}
+
+double Number(const QStringList& args) { return Ask(args).toDouble(); }
+
+// A call made as any bus client makes it; the reply (or the error).
+QDBusMessage CallPlayer(const QString& interface, const QString& method, const QVariantList& args = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kObjectPath, interface, method);
+    call.setArguments(args);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 15000);
+}
+
+// A tagged MP3 of the given length, made by the encoder.
+bool MakeTagged(const QString& path, int seconds, const QString& title, const QString& artist,
+                const QString& album) {
+    return QProcess::execute("ffmpeg",
+                             {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                              QStringLiteral("sine=f=440:d=%1").arg(seconds), "-metadata", "title=" + title,
+                              "-metadata", "artist=" + artist, "-metadata", "album=" + album, path}) == 0;
+}
+
+// Records the PropertiesChanged and Seeked signals a panel relies on.
+class SignalRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit SignalRecorder(QDBusConnection bus) : bus_(bus) {
+        connected_ =
+            bus_.connect(QString(), kObjectPath, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
+                         SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList))) &&
+            bus_.connect(QString(), kObjectPath, "org.mpris.MediaPlayer2.Player", "Seeked", this,
+                         SLOT(OnSeeked(qlonglong)));
+    }
+    bool Connected() const { return connected_; }
+
+    // The changes to the player's properties, in the order they came.
+    std::vector<QVariantMap> changes;
+    std::vector<qlonglong> seeks;
+
+    bool SawStatus(const QString& status) const {
+        for (const QVariantMap& c : changes)
+            if (c.value("PlaybackStatus").toString() == status) return true;
+        return false;
+    }
+    // The title of the last Metadata sent, empty when none was.
+    QString LastTitle() const {
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+            if (it->contains("Metadata"))
+                return it->value("Metadata").toMap().value("xesam:title").toString();
+        return QString();
+    }
+
+public Q_SLOTS:
+    void OnPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&) {
+        if (interface != "org.mpris.MediaPlayer2.Player") return;
+        QVariantMap plain;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            if (it.value().canConvert<QDBusArgument>())
+                plain.insert(it.key(), qdbus_cast<QVariantMap>(it.value().value<QDBusArgument>()));
+            else
+                plain.insert(it.key(), it.value());
+        }
+        changes.push_back(plain);
+    }
+    void OnSeeked(qlonglong position) { seeks.push_back(position); }
+
+private:
+    QDBusConnection bus_;
+    bool connected_ = false;
+};
+
+class Mpris : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus_.Ready()) << "dbus-daemon did not start";
+        ASSERT_TRUE(inst_.Ready()) << inst_.CopyError().toStdString();
+        first_ = inst_.Folder() + "first.mp3";
+        second_ = inst_.Folder() + "second.mp3";
+        ASSERT_TRUE(MakeTagged(first_, 30, "Первая", "Артист А", "Альбом А"));
+        ASSERT_TRUE(MakeTagged(second_, 30, "Вторая", "Артист Б", "Альбом Б"));
+    }
+    void TearDown() override {
+        if (player_ && player_->state() == QProcess::Running) {
+            ::kill(pid_t(player_->processId()), SIGKILL);
+            player_->waitForFinished(5000);
+        }
+    }
+
+    // Starts the player with both files; true once it is on the bus and playing.
+    bool StartPlaying() {
+        player_ = inst_.Start({first_, second_});
+        return WaitFor({"status"}, "Playing", 20000);
+    }
+
+    PrivateSessionBus bus_;
+    Installation inst_;
+    QString first_, second_;
+    std::unique_ptr<QProcess> player_;
+};
+
+TEST_F(Mpris, TheTransportGoesThroughTheButtonsAndThePanelHearsOfEveryChange) {
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    SignalRecorder recorder(bus_.Connection());
+    ASSERT_TRUE(recorder.Connected());
+    EXPECT_EQ(Ask({"metadata", "title"}), "Первая");
+
+    EXPECT_EQ(Playerctl({"play-pause"}).exitCode, 0);
+    EXPECT_TRUE(WaitFor({"status"}, "Paused"));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.SawStatus("Paused"); }, 5000));
+    // Paused, the position stands still.
+    const double paused = Number({"position"});
+    TestSupport::Pump(600);
+    EXPECT_DOUBLE_EQ(Number({"position"}), paused);
+
+    Playerctl({"play"});
+    EXPECT_TRUE(WaitFor({"status"}, "Playing"));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.SawStatus("Playing"); }, 5000));
+
+    // Next and previous wrap around as the skip buttons do.
+    const struct {
+        const char* command;
+        const char* title;
+    } steps[] = {{"next", "Вторая"}, {"next", "Первая"}, {"previous", "Вторая"}, {"previous", "Первая"}};
+    for (const auto& step : steps) {
+        Playerctl({step.command});
+        EXPECT_TRUE(WaitFor({"metadata", "title"}, step.title)) << step.command << " to " << step.title;
+        EXPECT_TRUE(WaitUntil([&] { return recorder.LastTitle() == step.title; }, 5000))
+            << "no Metadata change to " << step.title;
+    }
+
+    Playerctl({"stop"});
+    EXPECT_TRUE(WaitFor({"status"}, "Stopped"));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.SawStatus("Stopped"); }, 5000));
+    EXPECT_EQ(Ask({"metadata", "mpris:trackid"}), "'/org/mpris/MediaPlayer2/TrackList/NoTrack'");
+    // Play while stopped starts the selected entry, as the play button does.
+    Playerctl({"play"});
+    EXPECT_TRUE(WaitFor({"status"}, "Playing"));
+}
+
+TEST_F(Mpris, MetadataOfATaggedFile) {
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    EXPECT_EQ(Ask({"metadata", "xesam:title"}), "Первая");
+    EXPECT_EQ(Ask({"metadata", "xesam:artist"}), "Артист А");
+    EXPECT_EQ(Ask({"metadata", "xesam:album"}), "Альбом А");
+    EXPECT_EQ(Ask({"metadata", "xesam:url"}), QUrl::fromLocalFile(first_).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(Ask({"metadata", "mpris:length"}), "30000000");
+    EXPECT_EQ(Ask({"metadata", "mpris:trackid"}), "'/org/sonvara/Track/0'");
+}
+
+TEST_F(Mpris, PositionAndSeek) {
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    SignalRecorder recorder(bus_.Connection());
+    ASSERT_TRUE(recorder.Connected());
+
+    Playerctl({"position", "20"});  // SetPosition on the current track
+    EXPECT_TRUE(WaitUntil([&] { return Number({"position"}) >= 20.0 && Number({"position"}) < 23.0; }, 5000))
+        << Ask({"position"}).toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.seeks.empty(); }, 5000)) << "no Seeked signal";
+    EXPECT_NEAR(double(recorder.seeks.back()) / 1e6, 20.0, 1.0);
+
+    Playerctl({"position", "5-"});  // Seek back by 5 s
+    EXPECT_TRUE(WaitUntil([&] { return Number({"position"}) >= 15.0 && Number({"position"}) < 19.0; }, 5000))
+        << Ask({"position"}).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return recorder.seeks.size() >= 2; }, 5000));
+
+    // Before the start is the start; past the end is the next entry.
+    Playerctl({"position", "100-"});
+    EXPECT_TRUE(WaitUntil([&] { return Number({"position"}) < 3.0; }, 5000))
+        << Ask({"position"}).toStdString();
+    Playerctl({"position", "100+"});
+    EXPECT_TRUE(WaitFor({"metadata", "title"}, "Вторая"));
+
+    // A position for a track that is not the current one is ignored.
+    const QDBusMessage reply =
+        CallPlayer("org.mpris.MediaPlayer2.Player", "SetPosition",
+                   {QVariant::fromValue(QDBusObjectPath("/org/sonvara/Track/0")), qlonglong(25000000)});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    TestSupport::Pump(500);
+    EXPECT_LT(Number({"position"}), 10.0);
+}
+
+TEST_F(Mpris, VolumeLoopAndShuffleAreTheWindowsOwnAndAreSaved) {
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    EXPECT_EQ(Number({"volume"}), 0.6);  // the default VolumeLevel of 60
+
+    const struct {
+        QStringList set;
+        QStringList get;
+        const char* expected;
+    } cases[] = {
+        {{"volume", "0.3"}, {"volume"}, "0.300000"},  {{"volume", "1.7"}, {"volume"}, "1.000000"},
+        {{"volume", "0.25"}, {"volume"}, "0.250000"}, {{"loop", "Playlist"}, {"loop"}, "Playlist"},
+        {{"loop", "None"}, {"loop"}, "None"},         {{"shuffle", "On"}, {"shuffle"}, "On"},
+        {{"shuffle", "Off"}, {"shuffle"}, "Off"},     {{"loop", "Playlist"}, {"loop"}, "Playlist"},
+        {{"shuffle", "On"}, {"shuffle"}, "On"},
+    };
+    for (const auto& c : cases) {
+        Playerctl(c.set);
+        EXPECT_TRUE(WaitFor(c.get, c.expected))
+            << c.set.join(' ').toStdString() << " gave " << Ask(c.get).toStdString();
+    }
+    // A single track cannot be repeated: the mode stays as it was.
+    Playerctl({"loop", "Track"});
+    TestSupport::Pump(300);
+    EXPECT_EQ(Ask({"loop"}), "Playlist");
+
+    // Quit is the quit button: the window closes and saves.
+    const QDBusMessage reply = CallPlayer("org.mpris.MediaPlayer2", "Quit");
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(EndsWithZero(*player_, 15000));
+    TIniFile saved(inst_.Folder() + "Config.ini");
+    EXPECT_EQ(saved.ReadInteger("player", "Volume", -1), 25);
+    EXPECT_TRUE(saved.ReadBool("player", "Repeat", false));
+    EXPECT_TRUE(saved.ReadBool("player", "Random", false));
+    EXPECT_TRUE(QFile::exists(inst_.Folder() + "CurPlayList.M3U"));
+}
+
+TEST_F(Mpris, OpenUriAddsAndStartsAsASecondStartDoes) {
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    const QString third = inst_.Folder() + "третья песня.mp3";
+    ASSERT_TRUE(MakeTagged(third, 5, "Третья", "Артист В", "Альбом В"));
+
+    Playerctl({"open", QUrl::fromLocalFile(third).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(WaitFor({"metadata", "title"}, "Третья"));
+    EXPECT_EQ(Ask({"metadata", "mpris:trackid"}), "'/org/sonvara/Track/2'");
+
+    // Schemes it cannot open are refused, and nothing changes.
+    for (const char* uri : {"ftp://example.org/a.mp3", "no-scheme.mp3", "smb://host/a.mp3"}) {
+        const QDBusMessage reply = CallPlayer("org.mpris.MediaPlayer2.Player", "OpenUri", {QString(uri)});
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << uri;
+    }
+    EXPECT_EQ(Ask({"metadata", "title"}), "Третья");
+
+    const QDBusMessage root =
+        CallPlayer("org.freedesktop.DBus.Properties", "GetAll", {"org.mpris.MediaPlayer2"});
+    ASSERT_EQ(root.type(), QDBusMessage::ReplyMessage);
+    const QVariantMap props = qdbus_cast<QVariantMap>(root.arguments().value(0));
+    EXPECT_EQ(props.value("Identity").toString(), "Sonvara");
+    EXPECT_EQ(props.value("DesktopEntry").toString(), "sonvara");
+    EXPECT_EQ(props.value("SupportedUriSchemes").toStringList(), (QStringList{"file", "http", "https"}));
+    EXPECT_TRUE(props.value("SupportedMimeTypes").toStringList().contains("audio/mpeg"));
+    EXPECT_TRUE(props.value("CanRaise").toBool());
+    EXPECT_EQ(CallPlayer("org.mpris.MediaPlayer2", "Raise").type(), QDBusMessage::ReplyMessage);
+
+    ::kill(pid_t(player_->processId()), SIGTERM);
+    EXPECT_TRUE(EndsWithZero(*player_, 15000));
+}
+
+TEST_F(Mpris, MutedNothingIsHeardAndTheLevelWaitsForTheUnmute) {
+    AppTest::WriteAll(inst_.Folder() + "Config.ini", "[player]\r\nnoregext=1\r\nVolume=40\r\nMute=1\r\n");
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    EXPECT_EQ(Ask({"volume"}), "0.000000");
+    // The volume bar ignores the mouse while muted; so does the bus.
+    Playerctl({"volume", "0.8"});
+    TestSupport::Pump(500);
+    EXPECT_EQ(Ask({"volume"}), "0.000000");
+
+    EXPECT_EQ(CallPlayer("org.mpris.MediaPlayer2", "Quit").type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(EndsWithZero(*player_, 15000));
+    TIniFile saved(inst_.Folder() + "Config.ini");
+    EXPECT_EQ(saved.ReadInteger("player", "Volume", -1), 40);
+    EXPECT_TRUE(saved.ReadBool("Player", "Mute", false));
+}
+
+// Without a session bus (none named, or one that is gone) the player starts,
+// plays and saves as before, and says nothing about it.
+TEST(MprisWithoutBus, ThePlayerRunsAsBeforeSilently) {
+    for (const QByteArray& address : {QByteArray(), QByteArray("unix:path=/nonexistent/sonvara-bus")}) {
+        SCOPED_TRACE(address.isNull() ? "no bus named" : address.constData());
+        EnvOverride bus("DBUS_SESSION_BUS_ADDRESS", address);
+        Installation inst;
+        ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+        const QString tone = TestSupport::Fixtures() + "audio/tone.mp3";
+        auto player = inst.Start({tone});
+        ASSERT_TRUE(AppTest::WaitListening(15000)) << player->readAllStandardError().constData();
+        TestSupport::Pump(500);
+        ::kill(pid_t(player->processId()), SIGTERM);
+        ASSERT_TRUE(EndsWithZero(*player, 15000));
+        const QString err = QString::fromUtf8(player->readAllStandardError());
+        EXPECT_FALSE(err.contains("bus", Qt::CaseInsensitive)) << err.toStdString();
+        EXPECT_TRUE(AppTest::ReadAll(inst.Folder() + "CurPlayList.M3U").contains(tone.toUtf8()));
+    }
+}
+
+}  // namespace
+
+#include "MprisTest.moc"
