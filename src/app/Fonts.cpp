@@ -8,12 +8,16 @@
 #include "base/WholeFile.h"
 #include "playlist/PlayListFunctions.h"
 
-QStringList FontFiles;
-
 namespace {
-// The ids the font database gave, one per registered file.
-QList<int> g_fontIds;
+// The fonts' module state.
+struct FontState {
+    QStringList Files;
+    QList<int> Ids;  // the ids the font database gave, one per registered file
+};
+FontState Fonts;
 }  // namespace
+
+QStringList& FontFiles = Fonts.Files;
 
 void ScanFontFiles(const QString& folder) {
     // Listed in the file system's order, not sorted as QDir would.
@@ -34,12 +38,12 @@ void RegisterFonts() {
         const WholeFile file = ReadWholeFile(path, kListFileLimit);
         if (!file.ok()) continue;
         const int id = QFontDatabase::addApplicationFontFromData(file.bytes);
-        if (id >= 0) g_fontIds.append(id);
+        if (id >= 0) Fonts.Ids.append(id);
     }
 }
 
 void UnregisterFonts() {
-    for (int id : g_fontIds) QFontDatabase::removeApplicationFont(id);
-    g_fontIds.clear();
+    for (int id : Fonts.Ids) QFontDatabase::removeApplicationFont(id);
+    Fonts.Ids.clear();
     FontFiles.clear();
 }

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Full paths of the font files, in the order the scan found them.
-extern QStringList FontFiles;
+extern QStringList& FontFiles;
 
 // Appends every entry of folder (ending in "/") whose lower-cased extension
 // is ".ttf" (a folder so named too), in the file system's own order, and

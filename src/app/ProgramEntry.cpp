@@ -21,7 +21,7 @@
 #include "dialogs/About.h"
 #include "dialogs/TagDLG.h"
 #include "mpris/MprisService.h"
-#include "ui/Guarded.h"
+#include "ui/HandlerBinding.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
 #include "window/TForm1.h"
@@ -32,17 +32,25 @@ namespace {
 // close the main window as the quit button does, so that the playlist and the
 // settings are saved. The handler only writes a byte to a pipe; the event loop
 // reads it and does the closing.
-int g_signalPipe[2] = {-1, -1};
+struct CloseSignals {
+    int Pipe[2] = {-1, -1};
+    // What a close signal does: until the main window has its caption the
+    // start-up has not restored everything, so the process ends at once with
+    // nothing saved (also while the start-up question is open); from then on
+    // the window closes.
+    std::function<void()> OnSignal;
+};
+CloseSignals Signals;
 
 void OnSignal(int) {
     const int saved = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(Signals.Pipe[1], &byte, 1);
     errno = saved;
 }
 
 void InstallCloseSignals() {
-    if (::pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    if (::pipe2(Signals.Pipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -50,20 +58,14 @@ void InstallCloseSignals() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
-// What a close signal does: until the main window has its caption the
-// start-up has not restored everything, so the process ends at once with
-// nothing saved (also while the start-up question is open); from then on
-// the window closes.
-std::function<void()> g_onCloseSignal;
-
 void WatchCloseSignals(QObject* owner) {
-    if (g_signalPipe[0] < 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+    if (Signals.Pipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(Signals.Pipe[0], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char buffer[64];
-        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {}
-        if (g_onCloseSignal)
-            g_onCloseSignal();
+        while (::read(Signals.Pipe[0], buffer, sizeof buffer) > 0) {}
+        if (Signals.OnSignal)
+            Signals.OnSignal();
         else
             EndProcess(0);
     });
@@ -192,9 +194,8 @@ int RunProgram(int argc, char** argv) {
         form.Form4 = new TForm4(&form);
         MprisService mpris(form);
 
-        SingleInstance::Server server(
-            [&form](const QString& path) { Guarded(&form, [&] { form.WMCopyData(path); }); },
-            [&form] { BringWindowForward(&form); });
+        SingleInstance::Server server(HandlerBinding::Guard(&form, &TForm1::WMCopyData),
+                                      [&form] { BringWindowForward(&form); });
         // The first instance answers only once its main window has its
         // caption; from then on the playlist and the settings are restored,
         // and a close signal closes the window (and saves), also while a
@@ -205,8 +206,8 @@ int RunProgram(int argc, char** argv) {
             // The desktop's player control from the same moment as second
             // starts; without a session bus the player goes on without it.
             mpris.Register();
-            g_onCloseSignal = [&form] {
-                form.BUTTON_QUITClick();
+            Signals.OnSignal = [&form] {
+                HandlerBinding::Guard(&form, &TForm1::BUTTON_QUITClick)();
                 // A message box that is still open would keep the process
                 // alive after the window has closed: every loop ends now.
                 QCoreApplication::quit();
@@ -218,7 +219,7 @@ int RunProgram(int argc, char** argv) {
         EndLongLoopsAfterClose(form);
         app.exec();
         EventPump::SetAfterPump(nullptr);
-        g_onCloseSignal = nullptr;
+        Signals.OnSignal = nullptr;
     }
     UnregisterFonts();
     return 0;

@@ -15,8 +15,6 @@
 
 namespace SingleInstance {
 
-bool WaitingForWindow = false;
-
 namespace {
 
 const char kForwardByte = '\xFF';
@@ -151,13 +149,11 @@ void HandOff(const QStringList& paths, const StartupTimer& timer) {
         // The first instance listens from the moment its main window has its
         // caption; until then poll, with short sleeps, up to the start-up
         // timer, which ends the wait without forwarding anything.
-        WaitingForWindow = true;
         for (;;) {
             if (timer.Fired()) return;
             if (TryConnect(socket, static_cast<int>(std::clamp<qint64>(timer.RemainingMs(), 1, 200)))) break;
             QThread::msleep(kPollSleepMs);
         }
-        WaitingForWindow = false;
         for (const QString& path : paths)
             if (!SendAndWait(socket, path.toUtf8())) return;  // the first instance went away
     } else if (!TryConnect(socket, 500)) {

@@ -65,9 +65,6 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-// True while a second instance waits for the first one's main window.
-extern bool WaitingForWindow;
-
 // The second instance's hand-off. Returns when everything was forwarded, or
 // when the start-up timer ended the wait (nothing then is forwarded), or at
 // once without a private runtime folder.

@@ -9,14 +9,25 @@
 
 namespace PlayerCore {
 
-HSTREAM CurrentStream = 0;
-BASS_CHANNELINFO StreamInfo;
 const QStringList PlayableExtensions = {".mp1", ".mp2", ".mp3", ".ogg", ".wav", ".aiff"};
 
 namespace {
 
-DWORD OpenFlags = 0;
-DWORD SeenTagsGeneration = 0;  // of CurrentStream, by StreamTitleChanged
+// The engine's module state: the one open stream and what is known of it.
+struct EngineState {
+    HSTREAM CurrentStream = 0;
+    BASS_CHANNELINFO StreamInfo{};
+    DWORD OpenFlags = 0;
+    DWORD SeenTagsGeneration = 0;  // of CurrentStream, by StreamTitleChanged
+};
+EngineState State;
+
+}  // namespace
+
+HSTREAM& CurrentStream = State.CurrentStream;
+BASS_CHANNELINFO& StreamInfo = State.StreamInfo;
+
+namespace {
 
 bool IsPlayableFile(const QString& location) {
     return PlayableExtensions.contains(Paths::ExtensionPart(location).toLower());
@@ -24,7 +35,7 @@ bool IsPlayableFile(const QString& location) {
 
 HSTREAM CreateFileStream(const QString& location) {
     const QByteArray path = Location::ToBytes(location);
-    return BASS_StreamCreateFile(0, path.constData(), 0, 0, OpenFlags);
+    return BASS_StreamCreateFile(0, path.constData(), 0, 0, State.OpenFlags);
 }
 
 std::int32_t LengthSecondsOf(HSTREAM stream) {
@@ -63,18 +74,19 @@ std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds) {
 void EngineInit(int device, void* window) {
     BASS_Free();
     BASS_Init(device, 44000, BASS_DEVICE_CPSPEAKERS, window, nullptr);
-    OpenFlags = 0;
+    State.OpenFlags = 0;
     // The waveform surface is the display's own, set up by InitVisual.
 }
 
 void OpenStream(const QString& location) {
     FreeStream();
     if (IsUrl(location))
-        CurrentStream = BASS_StreamCreateURL(location.toUtf8().constData(), 0, OpenFlags, nullptr, nullptr);
+        CurrentStream =
+            BASS_StreamCreateURL(location.toUtf8().constData(), 0, State.OpenFlags, nullptr, nullptr);
     else if (IsPlayableFile(location))
         CurrentStream = CreateFileStream(location);
     BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
-    SeenTagsGeneration = 0;
+    State.SeenTagsGeneration = 0;
 }
 
 void PlayStream() { BASS_ChannelPlay(CurrentStream, 0); }
@@ -133,8 +145,8 @@ bool StreamInfoArrived() {
 
 bool StreamTitleChanged(QString& title) {
     const DWORD generation = TAGS_Generation(CurrentStream);
-    if (generation == SeenTagsGeneration) return false;
-    SeenTagsGeneration = generation;
+    if (generation == State.SeenTagsGeneration) return false;
+    State.SeenTagsGeneration = generation;
     const char* text = TAGS_Read(CurrentStream, "%TITL");
     title = text ? QString::fromUtf8(text) : QString();
     return true;

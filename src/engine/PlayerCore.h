@@ -26,8 +26,9 @@ struct TaudioInfo {
 
 namespace PlayerCore {
 
-extern HSTREAM CurrentStream;
-extern BASS_CHANNELINFO StreamInfo;
+// The engine's state, reachable by its names: the open stream (0: none) and its format.
+extern HSTREAM& CurrentStream;
+extern BASS_CHANNELINFO& StreamInfo;
 extern const QStringList PlayableExtensions;  // ".mp1" ... ".aiff", lower case
 
 using Rounding::RoundHalfEven;

@@ -12,28 +12,34 @@
 namespace PlayerCore {
 
 namespace {
-TFastDIB& Surface() {
-    static TFastDIB surface;  // lives for the whole program, empty until the first skin
-    return surface;
+// The waveform's module state.
+struct VisualState {
+    TFastDIB Surface;  // empty until the first skin
+    std::uint8_t FadeTable[256] = {};
+    QPointer<TVisBox> Target;  // the panel may go before the module state does
+};
+VisualState& Visual() {
+    static VisualState state;  // lives for the whole program
+    return state;
 }
-std::uint8_t FadeTable[256];
-QPointer<TVisBox> Target;  // the panel may go before the module state does
 }  // namespace
 
-const TFastDIB& VisualSurface() { return Surface(); }
-const std::uint8_t* VisualFadeTable() { return FadeTable; }
+const TFastDIB& VisualSurface() { return Visual().Surface; }
+const std::uint8_t* VisualFadeTable() { return Visual().FadeTable; }
 
 void InitVisual(int width, int height, TVisBox* target) {
     // Always a new black surface, even at the same size: the old trails go.
-    Surface().SetSize(width, height, 32);
-    FastFX::BuildFadeTable(FadeTable, Waveform::kFadeAmount);
-    Target = target;
+    VisualState& v = Visual();
+    v.Surface.SetSize(width, height, 32);
+    FastFX::BuildFadeTable(v.FadeTable, Waveform::kFadeAmount);
+    v.Target = target;
     if (target != nullptr) target->ClearFrame();
 }
 
 void DrawVisualFrames(const std::uint32_t* frames, int x, int y) {
-    Waveform::RenderFrame(Surface(), FadeTable, frames);
-    Surface().Draw(Target.data(), x, y);
+    VisualState& v = Visual();
+    Waveform::RenderFrame(v.Surface, v.FadeTable, frames);
+    v.Surface.Draw(v.Target.data(), x, y);
 }
 
 void DrawVisual(int x, int y) {

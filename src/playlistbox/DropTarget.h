@@ -28,8 +28,6 @@ public:
 
     TDragTypes Dragtypes = int(TDragType::Copy);
     bool GetDataOnEnter = false;
-    // The desktop draws the source's drag image itself; kept for the interface.
-    bool ShowImage = true;
 
     // Throws AppError "Failed to Register <name>" for a missing control or one
     // that another target already holds. Registering twice is harmless.

@@ -83,7 +83,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-    DragArmed = false;
+    Gesture.DragArmed = false;
     // A step that fails does not stop the start-up: the settings, the other
     // paths and above all the caption (without which no second start can
     // hand its paths over) must not hang on one unreadable file. The errors

@@ -22,11 +22,6 @@ using PlaylistView::RefreshPlaylistBox;
 
 namespace {
 
-// Set while a drag out runs, and until the next press once it has run: the
-// drag took the press over, so later moves of it start nothing more.
-bool g_dragOutRunning = false;
-bool g_dragOutTaken = false;
-
 // The key's X key code where the platform reports one (X11 and Wayland
 // both use X keyboard key codes), else 0.
 std::uint32_t XKeyCode(const QKeyEvent* event) {
@@ -102,30 +97,30 @@ bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
 bool TForm1::PLAY_LISTKeyPress(QKeyEvent*) { return true; }
 
 void TForm1::PLAY_LISTMouseDown(QMouseEvent* event) {
-    HoverIndex = PressIndex = PLAY_LIST->ItemAtPos(event->position().toPoint());
-    DragArmed = true;
-    PressSelection = PLAY_LIST->SelectedLine();
-    g_dragOutTaken = false;
+    Gesture.HoverIndex = Gesture.PressIndex = PLAY_LIST->ItemAtPos(event->position().toPoint());
+    Gesture.DragArmed = true;
+    Gesture.PressSelection = PLAY_LIST->SelectedLine();
+    Gesture.DragOutTaken = false;
 }
 
 void TForm1::PLAY_LISTMouseMove(QMouseEvent* event) {
-    if (DragArmed) {
+    if (Gesture.DragArmed) {
         // The player never takes its own drag.
         DropFileTarget1->Dragtypes = 0;
         const QPoint pos = event->position().toPoint();
         if (PLAY_LIST->ClientContains(pos)) {
-            HoverIndex = PLAY_LIST->ItemAtPos(pos);
-        } else if (event->buttons() != Qt::NoButton && !g_dragOutRunning && !g_dragOutTaken &&
-                   IsEntry(PressSelection)) {
+            Gesture.HoverIndex = PLAY_LIST->ItemAtPos(pos);
+        } else if (event->buttons() != Qt::NoButton && !Gesture.DragOutRunning && !Gesture.DragOutTaken &&
+                   IsEntry(Gesture.PressSelection)) {
             // The pressed pointer left the box: the entry goes out as a file.
-            g_dragOutRunning = true;
-            g_dragOutTaken = true;
+            Gesture.DragOutRunning = true;
+            Gesture.DragOutTaken = true;
             DropFileSource1->Files.clear();
-            DropFileSource1->Files.append(PlaylistLocations[PressSelection]);
+            DropFileSource1->Files.append(PlaylistLocations[Gesture.PressSelection]);
             DropFileSource1->Execute(PLAY_LIST);
             DropFileSource1->Files.clear();
             PLAY_LIST->EndPressAfterDrag();
-            g_dragOutRunning = false;
+            Gesture.DragOutRunning = false;
         }
     }
     DropFileTarget1->Dragtypes = int(TDragType::Link);
@@ -133,12 +128,12 @@ void TForm1::PLAY_LISTMouseMove(QMouseEvent* event) {
 
 void TForm1::PLAY_LISTMouseUp(QMouseEvent* event) {
     if (!PLAY_LIST->ClientContains(event->position().toPoint())) {
-        PLAY_LIST->SelectLine(PressSelection);
-        DragArmed = false;
+        PLAY_LIST->SelectLine(Gesture.PressSelection);
+        Gesture.DragArmed = false;
         return;
     }
-    if (PressIndex == HoverIndex) {
-        DragArmed = false;
+    if (Gesture.PressIndex == Gesture.HoverIndex) {
+        Gesture.DragArmed = false;
         return;
     }
     if (PLAY_LIST->SelectedLine() < 0) return;
@@ -146,19 +141,20 @@ void TForm1::PLAY_LISTMouseUp(QMouseEvent* event) {
     // The release uses the line of the latest move; blank space below the
     // last line counts as line 0.
     const int entries = int(PlaylistLocations.size());
-    const int target = std::min(std::max(HoverIndex, 0), entries - 1);
-    if (PressIndex == target) {
-        DragArmed = false;
+    const int target = std::min(std::max(Gesture.HoverIndex, 0), entries - 1);
+    if (Gesture.PressIndex == target) {
+        Gesture.DragArmed = false;
         return;
     }
-    DragArmed = false;
+    Gesture.DragArmed = false;
     // A press off the lines, or no current entry to find again: nothing moves.
-    if (!IsEntry(PressIndex) || !IsEntry(target) || !IsEntry(CurrentIndex) || PLAY_LIST->count() != entries)
+    if (!IsEntry(Gesture.PressIndex) || !IsEntry(target) || !IsEntry(CurrentIndex) ||
+        PLAY_LIST->count() != entries)
         return;
 
     const QString saved = PlaylistLocations[CurrentIndex];
-    MoveEntry(PressIndex, target);
-    PLAY_LIST->MoveLine(PressIndex, target);
+    MoveEntry(Gesture.PressIndex, target);
+    PLAY_LIST->MoveLine(Gesture.PressIndex, target);
     PLAY_LIST->SelectLine(target);
     // Found again by location: with duplicates the first of them becomes current.
     CurrentIndex = FindLocation(saved);

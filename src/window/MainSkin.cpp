@@ -28,7 +28,7 @@
 #include "skin/SkinFields.h"
 #include "skin/SkinLabel.h"
 #include "skin/WindowMove.h"
-#include "ui/Guarded.h"
+#include "ui/HandlerBinding.h"
 #include "window/TForm1.h"
 
 namespace {
@@ -337,7 +337,7 @@ void TForm1::EnumerateSkins(const QString& root) {
 
 void TForm1::AddSkinMenuItem(const QString& name) {
     QAction* item = N8->addAction(name);
-    connect(item, &QAction::triggered, this, [this, item] { Guarded(this, [&] { SkinMenuClick(item); }); });
+    HandlerBinding::BindAction(item, this, [this, item] { SkinMenuClick(item); });
 }
 
 void TForm1::SkinMenuClick(QAction* sender) {

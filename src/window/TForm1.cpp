@@ -25,6 +25,7 @@
 #include "skin/SkinLabel.h"
 #include "ui/ContextMenus.h"
 #include "ui/Guarded.h"
+#include "ui/HandlerBinding.h"
 
 TForm1::TForm1(const QStringList& args, const QString& programFolder, QWidget* parent)
     : TForm1(args, FileLayout::Portable(programFolder), parent) {}
@@ -42,14 +43,14 @@ TForm1::TForm1(const QStringList& args, const FileLayout::Folders& folders, QWid
 
 TForm1::~TForm1() { FormDestroy(); }
 
+using HandlerBinding::BindAction;
+using HandlerBinding::Guard;
+
 namespace {
-SkinButton* MakeButton(QWidget* form, const char* name, void (TForm1::*handler)()) {
+SkinButton* MakeButton(TForm1* form, const char* name, void (TForm1::*handler)()) {
     auto* b = new SkinButton(form);
     b->setObjectName(name);
-    b->OnClick = [form, handler] {
-        auto* f = static_cast<TForm1*>(form);
-        Guarded(f, [&] { (f->*handler)(); });
-    };
+    b->OnClick = Guard(form, handler);
     b->Loaded();
     return b;
 }
@@ -85,21 +86,17 @@ void TForm1::BuildComponents() {
     TRACKBAR_SONG = new TPictureControl(this);
     TRACKBAR_SONG->setObjectName("TRACKBAR_SONG");
     TRACKBAR_SONG->setEnabled(false);
-    TRACKBAR_SONG->OnMouseDown = [this](auto b, auto s, int x, int y) { TRACKBAR_SONGMouseDown(b, s, x, y); };
-    TRACKBAR_SONG->OnMouseMove = [this](auto b, auto s, int x, int y) { TRACKBAR_SONGMouseMove(b, s, x, y); };
-    TRACKBAR_SONG->OnMouseUp = [this](auto b, auto s, int x, int y) { TRACKBAR_SONGMouseUp(b, s, x, y); };
+    TRACKBAR_SONG->OnMouseDown = Guard(this, &TForm1::TRACKBAR_SONGMouseDown);
+    TRACKBAR_SONG->OnMouseMove = Guard(this, &TForm1::TRACKBAR_SONGMouseMove);
+    TRACKBAR_SONG->OnMouseUp = Guard(this, &TForm1::TRACKBAR_SONGMouseUp);
     PROGRESS_VOLUME = new TPictureControl(this);
     PROGRESS_VOLUME->setObjectName("PROGRESS_VOLUME");
-    PROGRESS_VOLUME->OnMouseDown = [this](auto b, auto s, int x, int y) {
-        PROGRESS_VOLUMEMouseDown(b, s, x, y);
-    };
-    PROGRESS_VOLUME->OnMouseMove = [this](auto b, auto s, int x, int y) {
-        PROGRESS_VOLUMEMouseMove(b, s, x, y);
-    };
-    PROGRESS_VOLUME->OnMouseUp = [this](auto b, auto s, int x, int y) { PROGRESS_VOLUMEMouseUp(b, s, x, y); };
+    PROGRESS_VOLUME->OnMouseDown = Guard(this, &TForm1::PROGRESS_VOLUMEMouseDown);
+    PROGRESS_VOLUME->OnMouseMove = Guard(this, &TForm1::PROGRESS_VOLUMEMouseMove);
+    PROGRESS_VOLUME->OnMouseUp = Guard(this, &TForm1::PROGRESS_VOLUMEMouseUp);
 
     Curent_Time = new TSkinLabel("Curent_Time", "000:00", this);
-    Curent_Time->OnClick = [this] { Curent_TimeClick(); };
+    Curent_Time->OnClick = Guard(this, &TForm1::Curent_TimeClick);
     Total_Time = new TSkinLabel("Total_Time", "000:00", this);
     File_BitRate = new TSkinLabel("File_BitRate", "000 Kbbs", this);
     File_FreqRate = new TSkinLabel("File_FreqRate", "00000 Hz", this);
@@ -114,16 +111,12 @@ void TForm1::BuildComponents() {
     Opt_Shuffle->hide();
 
     PLAY_LIST = new TPlayListBox(this);
-    PLAY_LIST->OnDblClick = [this] { Guarded(this, [&] { PLAY_LISTDblClick(); }); };
-    PLAY_LIST->OnKeyDown = [this](QKeyEvent* e) {
-        bool consumed = false;
-        Guarded(this, [&] { consumed = PLAY_LISTKeyDown(e, true); });
-        return consumed;
-    };
-    PLAY_LIST->OnKeyPress = [this](QKeyEvent* e) { return PLAY_LISTKeyPress(e); };
-    PLAY_LIST->OnMouseDown = [this](QMouseEvent* e) { PLAY_LISTMouseDown(e); };
-    PLAY_LIST->OnMouseMove = [this](QMouseEvent* e) { PLAY_LISTMouseMove(e); };
-    PLAY_LIST->OnMouseUp = [this](QMouseEvent* e) { PLAY_LISTMouseUp(e); };
+    PLAY_LIST->OnDblClick = Guard(this, &TForm1::PLAY_LISTDblClick);
+    PLAY_LIST->OnKeyDown = Guard(this, [this](QKeyEvent* e) { return PLAY_LISTKeyDown(e, true); });
+    PLAY_LIST->OnKeyPress = Guard(this, &TForm1::PLAY_LISTKeyPress);
+    PLAY_LIST->OnMouseDown = Guard(this, &TForm1::PLAY_LISTMouseDown);
+    PLAY_LIST->OnMouseMove = Guard(this, &TForm1::PLAY_LISTMouseMove);
+    PLAY_LIST->OnMouseUp = Guard(this, &TForm1::PLAY_LISTMouseUp);
 
     Info_Box = new TImgRunString(this);
     Info_Box->setObjectName("Info_Box");
@@ -141,9 +134,8 @@ void TForm1::BuildComponents() {
     Info_Box->Step = 1;
     Info_Box->MoveByMouse = true;
     Info_Box->SetText("Sonvara MP3 player light beta ");
-    Info_Box->OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-        FormMouseDown();
-    };
+    Info_Box->OnMouseDown =
+        Guard(this, [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { FormMouseDown(); });
     Info_Box->Loaded();
 
     VIS_BOX = new TVisBox(this);
@@ -151,16 +143,16 @@ void TForm1::BuildComponents() {
     PopupMenu1 = new QMenu(this);
     N1 = MakeItem(PopupMenu1, "N1", QStringLiteral("Директория"));
     N2 = MakeItem(PopupMenu1, "N2", QStringLiteral("Файл"));
-    connect(N1, &QAction::triggered, this, [this] { Guarded(this, [&] { N1Click(); }); });
-    connect(N2, &QAction::triggered, this, [this] { Guarded(this, [&] { N2Click(); }); });
+    BindAction(N1, this, &TForm1::N1Click);
+    BindAction(N2, this, &TForm1::N2Click);
 
     PopupMenu2 = new QMenu(this);
     N3 = MakeItem(PopupMenu2, "N3", QStringLiteral("Все"));
     N4 = MakeItem(PopupMenu2, "N4", QStringLiteral("Выделеный"));
     N5 = MakeItem(PopupMenu2, "N5", QStringLiteral("Остальные"));
-    connect(N3, &QAction::triggered, this, [this] { Guarded(this, [&] { N3Click(); }); });
-    connect(N4, &QAction::triggered, this, [this] { Guarded(this, [&] { N4Click(); }); });
-    connect(N5, &QAction::triggered, this, [this] { Guarded(this, [&] { N5Click(); }); });
+    BindAction(N3, this, &TForm1::N3Click);
+    BindAction(N4, this, &TForm1::N4Click);
+    BindAction(N5, this, &TForm1::N5Click);
 
     PopupMenu3 = new QMenu(this);
     N7 = MakeItem(PopupMenu3, "N7", QStringLiteral("О программе"));
@@ -169,23 +161,23 @@ void TForm1::BuildComponents() {
     N11 = MakeItem(N8, "N11", QStringLiteral("По умолчанию"));
     N9 = MakeItem(PopupMenu3, "N9", QStringLiteral("Свернуть "));
     N10 = MakeItem(PopupMenu3, "N10", QStringLiteral("Закрыть"));
-    connect(N7, &QAction::triggered, this, [this] { Guarded(this, [&] { BUTTON_ABOUTClick(); }); });
-    connect(N11, &QAction::triggered, this, [this] { Guarded(this, [&] { N11Click(); }); });
-    connect(N9, &QAction::triggered, this, [this] { BUTTON_MINIMIZEClick(); });
-    connect(N10, &QAction::triggered, this, [this] { BUTTON_QUITClick(); });
+    BindAction(N7, this, &TForm1::BUTTON_ABOUTClick);
+    BindAction(N11, this, &TForm1::N11Click);
+    BindAction(N9, this, &TForm1::BUTTON_MINIMIZEClick);
+    BindAction(N10, this, &TForm1::BUTTON_QUITClick);
 
     PopupMenu4 = new QMenu(this);
     N18 = MakeItem(PopupMenu4, "N18", QStringLiteral("Информация"));
     N12 = MakeItem(PopupMenu4, "N12", QStringLiteral("Перемешать список"));
     Ljf1 = MakeItem(PopupMenu4, "Ljf1", QStringLiteral("Добавить"));
     N6 = MakeItem(PopupMenu4, "N6", QStringLiteral("Удалить"));
-    connect(N18, &QAction::triggered, this, [this] { Guarded(this, [&] { N18Click(); }); });
-    connect(N12, &QAction::triggered, this, [this] { Guarded(this, [&] { N12Click(); }); });
-    connect(Ljf1, &QAction::triggered, this, [this] { Guarded(this, [&] { N2Click(); }); });
-    connect(N6, &QAction::triggered, this, [this] { Guarded(this, [&] { N4Click(); }); });
+    BindAction(N18, this, &TForm1::N18Click);
+    BindAction(N12, this, &TForm1::N12Click);
+    BindAction(Ljf1, this, &TForm1::N2Click);
+    BindAction(N6, this, &TForm1::N4Click);
     // The box has its menu, the enabled bars keep the right button, the
     // rest of the window has the window menu; all open on the release.
-    PLAY_LIST->OnContextMenu = [this](QPoint at) { PopupMenu4->popup(at); };
+    PLAY_LIST->OnContextMenu = Guard(this, [this](QPoint at) { PopupMenu4->popup(at); });
     ContextMenus::OpenOnRightRelease(this, [this](QWidget* pressed) -> QMenu* {
         if (pressed == PLAY_LIST || PLAY_LIST->isAncestorOf(pressed)) return PopupMenu4;
         if (dynamic_cast<TPictureControl*>(pressed)) return nullptr;
@@ -193,11 +185,11 @@ void TForm1::BuildComponents() {
     });
 
     Timer2 = new SonvaraTimer(this, 10000, true);
-    Timer2->OnTimer = [this] { Timer2Timer(); };
+    Timer2->OnTimer = Guard(this, &TForm1::Timer2Timer);
     Timer3 = new SonvaraTimer(this, 1, false);
-    Timer3->OnTimer = [this] { Guarded(this, [&] { Timer3Timer(); }); };
+    Timer3->OnTimer = Guard(this, &TForm1::Timer3Timer);
     Timer4 = new SonvaraTimer(this, 5, true);
-    Timer4->OnTimer = [this] { Timer4Timer(); };
+    Timer4->OnTimer = Guard(this, &TForm1::Timer4Timer);
 
     DropFileSource1 = new TDropFileSource(this);
     DropFileSource1->Dragtypes = int(TDragType::Copy);
@@ -207,10 +199,7 @@ void TForm1::BuildComponents() {
     DropFileTarget1 = new TDropFileTarget(this);
     DropFileTarget1->Dragtypes = int(TDragType::Link);
     DropFileTarget1->GetDataOnEnter = true;
-    DropFileTarget1->ShowImage = true;
-    DropFileTarget1->OnDrop = [this](Qt::KeyboardModifiers s, QPoint p, int e) {
-        Guarded(this, [&] { DropFileTarget1Drop(s, p, e); });
-    };
+    DropFileTarget1->OnDrop = Guard(this, &TForm1::DropFileTarget1Drop);
     PlaylistView::BindPlaylistBox(PLAY_LIST, List_Count);
 }
 
@@ -247,7 +236,5 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    bool consumed = false;
-    Guarded(this, [&] { consumed = PLAY_LISTKeyDown(event, false); });
-    if (!consumed) QWidget::keyPressEvent(event);
+    if (!Guard(this, &TForm1::PLAY_LISTKeyDown)(event, false)) QWidget::keyPressEvent(event);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The main window. It is one class whose handlers carry the player's logic;
 // each subsystem defines its handlers in a file of its own:
-//   app/MainLifecycle.cpp   creation, show, close, forwarded paths, quit, minimise
-//   app/MainSettings.cpp    LoadSettings, SaveSettings, the association question
-//   audio/MainPlayback.cpp  track start, the clock, the transport buttons
-//   playlist/MainPlaylistBox.cpp   the box's keys and mouse, removing, shuffling, drops
-//   playlist/MainPlaylistFiles.cpp load, save, add files and folders, web import
-//   skin/MainSkin.cpp       the skin loader, window move, bars, collapse, skin menu
-//   dialogs/MainDialogs.cpp the tag dialog and the about box
-// TForm1.cpp holds the window description: the components and their bindings.
+//   MainLifecycle.cpp      creation, show, close, forwarded paths, quit, minimise
+//   MainSettings.cpp       LoadSettings, SaveSettings, the association question
+//   MainPlayback.cpp       track start, the clock, the transport buttons
+//   MainPlaylistBox.cpp    the box's keys and mouse, removing, shuffling, drops
+//   MainPlaylistFiles.cpp  load, save, add files and folders, web import
+//   MainSkin.cpp           the skin loader, window move, bars, collapse, skin menu
+//   MainDialogs.cpp        the tag dialog and the about box
+// TForm1.cpp holds the window description: the components and their bindings,
+// each made through HandlerBinding so that every handler runs guarded.
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -73,7 +74,7 @@ public:
     TForm10* Form10 = nullptr;  // created by the program entry after this window
     TForm4* Form4 = nullptr;
 
-    // ---- application shell (app/MainLifecycle.cpp) ----
+    // ---- application shell (MainLifecycle.cpp) ----
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -83,12 +84,12 @@ public:
     void BUTTON_MINIMIZEClick();
     void Timer2Timer();
 
-    // ---- settings and association (app/MainSettings.cpp) ----
+    // ---- settings and association (MainSettings.cpp) ----
     void LoadSettings();
     void SaveSettings();
     void AskAssociation();
 
-    // ---- playback (audio/MainPlayback.cpp) ----
+    // ---- playback (MainPlayback.cpp      ) ----
     void StartTrack(const QString& location);
     void StopAndReset();
     void NextTrack(bool wrap);
@@ -116,7 +117,7 @@ public:
         if (OnPlayerChange) OnPlayerChange(change);
     }
 
-    // ---- playlist (playlist/MainPlaylistBox.cpp, playlist/MainPlaylistFiles.cpp) ----
+    // ---- playlist (playlist/MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
     void PLAY_LISTDblClick();
     bool PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox);  // true: consumed
     bool PLAY_LISTKeyPress(QKeyEvent* event);
@@ -136,7 +137,7 @@ public:
     void BUTTON_INTERNETClick();
     void DropFileTarget1Drop(Qt::KeyboardModifiers shift, QPoint point, int effect);
 
-    // ---- skin and window (skin/MainSkin.cpp) ----
+    // ---- skin and window (MainSkin.cpp) ----
     int LoadSkin();  // 1 applied, -1 no skin.ini; other failures throw AppError
     void FormMouseDown();
     void DrawSeekBar(int percent, bool dragging);
@@ -153,7 +154,7 @@ public:
     void SkinMenuClick(QAction* sender);
     void N11Click();
 
-    // ---- dialogs (dialogs/MainDialogs.cpp) ----
+    // ---- dialogs (MainDialogs.cpp       ) ----
     void N18Click();
     void BUTTON_ABOUTClick();
 
@@ -181,11 +182,24 @@ public:
     bool VolumeDragging = false;
     TaudioInfo CurrentTrackInfo;
 
-    // playlist box gesture state
-    bool DragArmed = false;
-    int PressIndex = -1;
-    int HoverIndex = -1;
-    int PressSelection = -1;
+    // The playlist box's mouse gesture: a press that may reorder the lines
+    // or, leaving the box, drag its entry out as a file.
+    struct BoxGesture {
+        bool DragArmed = false;
+        int PressIndex = -1;
+        int HoverIndex = -1;
+        int PressSelection = -1;
+        // Set while a drag out runs, and until the next press once it has
+        // run: the drag took the press over, so later moves start nothing more.
+        bool DragOutRunning = false;
+        bool DragOutTaken = false;
+    };
+    BoxGesture Gesture;
+    // The gesture's fields by their own names.
+    bool& DragArmed = Gesture.DragArmed;
+    int& PressIndex = Gesture.PressIndex;
+    int& HoverIndex = Gesture.HoverIndex;
+    int& PressSelection = Gesture.PressSelection;
 
     // skin state
     QString SkinFolder;       // ends in "/"
