@@ -17,6 +17,8 @@ public:
     int Interval() const { return interval_; }
     void SetEnabled(bool on);
     bool Enabled() const { return timer_.isActive(); }
+    // Milliseconds until the next tick; -1 while off.
+    int RemainingMs() const { return timer_.remainingTime(); }
     void SetSingleShot(bool once) { timer_.setSingleShot(once); }
 
     std::function<void()> OnTimer;

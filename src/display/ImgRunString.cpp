@@ -46,6 +46,7 @@ void TImgRunString::SetText(const QString& text) {
     position_ = width();
     voffset_ = -1;
     PlaceLabel(position_, voffset_);
+    Wake();
 }
 
 void TImgRunString::SetMain(const QImage& picture) {
@@ -77,6 +78,11 @@ void TImgRunString::RestartAtRightEdge() {
     PlaceLabel(position_, voffset_);
 }
 
+void TImgRunString::Wake() {
+    // Held or resting after a release, the mouse's timers decide.
+    if (run_ && !down_ && !resume_->isActive()) timer_->SetEnabled(true);
+}
+
 void TImgRunString::AlignFonts() {
     label_->setFont(font());
     label_->adjustSize();
@@ -84,6 +90,7 @@ void TImgRunString::AlignFonts() {
     // A text taller than the control makes it grow; it never shrinks.
     const int textHeight = QFontMetrics(font()).height();
     if (textHeight > height()) resize(width(), textHeight);
+    Wake();  // another width: the text may have to move again
 }
 
 int TImgRunString::TextWidth() {
@@ -101,6 +108,9 @@ void TImgRunString::Tick() {
     if (w < width() - kLeftMargin) {
         position_ = kLeftMargin;
         voffset_ = 0;
+        // A text that fits stands still: no tick until a new text, font,
+        // size or push may move it.
+        timer_->SetEnabled(false);
     } else {
         position_ -= Step;
         voffset_ = -1;

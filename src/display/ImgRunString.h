@@ -45,7 +45,8 @@ public:
     int Position() const { return position_; }
     int VerticalOffset() const { return voffset_; }
     QRect SourceRect() const { return source_; }
-    // True while the scroll timer runs (off while the text is held and during the pause after it).
+    // True while the scroll timer runs: off while the text is held, during
+    // the pause after it, and once a text that fits stands at its place.
     bool Scrolling() const;
     // One scroll step, as the timer does it.
     void Tick();
@@ -77,6 +78,7 @@ protected:
 private:
     void PlaceLabel(int x, int y);
     void RestartAtRightEdge();
+    void Wake();
     void AlignFonts();
     void CutBackground();
     int TextWidth();

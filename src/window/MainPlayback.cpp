@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRandomGenerator>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 
 #include "base/Location.h"
 #include "base/SonvaraTimer.h"
 #include "display/ImgRunString.h"
+#include "display/VisBox.h"
 #include "engine/TimeText.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
@@ -96,7 +98,8 @@ void TForm1::StartTrack(const QString& location) {
     TRACKBAR_SONG->setEnabled(true);
     StoppedFlag = false;
     TrackSeconds = PlayerCore::GetLengthSeconds();
-    Timer3->SetEnabled(true);
+    StartClock();
+    UpdateFrameTimers();
     File_BitRate->show();
     File_FreqRate->show();
     Channel_Mode->show();
@@ -112,6 +115,7 @@ void TForm1::StopAndReset() {
     StoppedFlag = true;
     Timer3->SetEnabled(false);
     PausedFlag = false;
+    UpdateFrameTimers();
     Info_Box->SetText(QStringLiteral("Sonvara Project Version 1.0"));
     File_Format->setText(QStringLiteral("[FRM]"));
     Total_Time->setText(QStringLiteral(" 00:00"));
@@ -211,6 +215,34 @@ void TForm1::Timer3Timer() {
 
 void TForm1::Timer4Timer() { PlayerCore::DrawVisual(0, 0); }
 
+bool TForm1::WaveformSeen() const {
+    const QWindow* window = windowHandle();
+    return isVisible() && !isMinimized() && window != nullptr && window->isExposed() && VIS_BOX->isVisible();
+}
+
+// The clock and the waveform tick at the same pace. Started together they
+// fire in the same pass of the event loop, so one paint and one flush of the
+// window serve both; a timer started on its own would tick out of step.
+static void RestartInStep(SonvaraTimer* timer) {
+    timer->SetEnabled(false);
+    timer->SetEnabled(true);
+}
+
+void TForm1::StartClock() {
+    if (Timer3->Enabled()) return;
+    Timer3->SetEnabled(true);
+    if (Timer4->Enabled()) RestartInStep(Timer4);
+}
+
+// The waveform moves only while a stream plays and its panel can be seen:
+// paused, stopped, minimised or unmapped its timer would wake for nothing.
+void TForm1::UpdateFrameTimers() {
+    const bool moving = !StoppedFlag && !PausedFlag && WaveformSeen();
+    if (moving == Timer4->Enabled()) return;
+    Timer4->SetEnabled(moving);
+    if (moving && Timer3->Enabled()) RestartInStep(Timer3);
+}
+
 // Makes the selected line current and starts it; nothing starts without a selection.
 static void StartSelectedLine(TForm1* form) {
     const int line = form->PLAY_LIST->SelectedLine();
@@ -229,6 +261,7 @@ void TForm1::BUTTON_PLAYClick() {
         PausedFlag = !PausedFlag;
         PlayerCore::SetPaused(PausedFlag);
         PlayerChanged();
+        UpdateFrameTimers();
     }
 }
 

@@ -248,13 +248,19 @@ void TForm1::DrawSeekBar(int percent, bool dragging) {
     TPictureControl* bar = TRACKBAR_SONG;
     if (bar->Picture.isNull()) return;  // before the first skin
     const QImage& thumb = dragging ? SeekDragThumb : SeekThumb;
+    // The clock asks for the bar on every tick, but the thumb moves only every
+    // few seconds: the same picture again is neither recomposed nor repainted.
+    const SeekBarPicture picture{SkinBars::SeekThumbX(bar->width(), thumb.width(), percent), thumb.cacheKey(),
+                                 SkinMain.cacheKey(), bar->Picture.cacheKey()};
+    if (picture == SeekBarShown) return;
     {
         QPainter painter(&bar->Picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         CopyUnderBar(painter, bar, SkinMain, bar->Picture.width());
-        if (!thumb.isNull())
-            painter.drawImage(QPoint(SkinBars::SeekThumbX(bar->width(), thumb.width(), percent), 0), thumb);
+        if (!thumb.isNull()) painter.drawImage(QPoint(picture.thumbX, 0), thumb);
     }
+    SeekBarShown = picture;
+    SeekBarShown.bar = bar->Picture.cacheKey();  // the key the bar has after this drawing
     bar->update();
 }
 
@@ -288,7 +294,7 @@ void TForm1::TRACKBAR_SONGMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, i
     PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
     DrawSeekBar(SeekPercent, false);
     PlayerChanged(PlayerChange::Seeked);
-    Timer3->SetEnabled(true);
+    StartClock();
 }
 
 void TForm1::PROGRESS_VOLUMEMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {

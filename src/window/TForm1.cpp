@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "base/IniFile.h"
 #include "base/ProgramNames.h"
@@ -188,7 +190,7 @@ void TForm1::BuildComponents() {
     Timer2->OnTimer = Guard(this, &TForm1::Timer2Timer);
     Timer3 = new SonvaraTimer(this, 1, false);
     Timer3->OnTimer = Guard(this, &TForm1::Timer3Timer);
-    Timer4 = new SonvaraTimer(this, 5, true);
+    Timer4 = new SonvaraTimer(this, 5, false);  // on while a stream plays in sight
     Timer4->OnTimer = Guard(this, &TForm1::Timer4Timer);
 
     DropFileSource1 = new TDropFileSource(this);
@@ -205,17 +207,32 @@ void TForm1::BuildComponents() {
 
 bool TForm1::CaptionSet() const { return windowTitle() == ProgramNames::kMainCaption; }
 
-void TForm1::paintEvent(QPaintEvent*) {
-    // FormPaint: the skin's face at the window's top-left corner.
+void TForm1::paintEvent(QPaintEvent* event) {
+    // FormPaint: the skin's face at the window's top-left corner. A label
+    // that changes asks for the face under it only, so only that piece is
+    // copied, not the whole face clipped.
     QPainter painter(this);
-    painter.drawImage(0, 0, SkinMain);
+    for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), SkinMain, r);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle()) {
+        window->removeEventFilter(this);  // once, however often the window is shown
+        window->installEventFilter(this);
+    }
+    UpdateFrameTimers();
     if (shown_) return;
     shown_ = true;
     Guarded(this, [&] { FormShow(); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange ||
+         event->type() == QEvent::Hide))
+        UpdateFrameTimers();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

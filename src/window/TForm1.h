@@ -97,6 +97,11 @@ public:
     void Timer3Timer();
     void ShowStreamTitle();
     void Timer4Timer();
+    // Starts the clock in step with a running waveform.
+    void StartClock();
+    // Runs the waveform's timer exactly while it can change what is seen.
+    void UpdateFrameTimers();
+    bool WaveformSeen() const;
     void BUTTON_PLAYClick();
     void BUTTON_STOPClick();
     void BUTTON_SKIPClick();
@@ -205,6 +210,14 @@ public:
     QString SkinFolder;       // ends in "/"
     QStringList SkinFolders;  // the menu's skins, after N11
     QImage SkinMask, SkinMain, SkinOver, SkinDown, SeekThumb, SeekDragThumb;
+    // What the seek bar's picture was last made of: the thumb's place and the
+    // images it came from (a new skin, thumb or bar picture has a new key).
+    struct SeekBarPicture {
+        int thumbX = -1;
+        qint64 thumb = 0, face = 0, bar = 0;
+        bool operator==(const SeekBarPicture&) const = default;
+    };
+    SeekBarPicture SeekBarShown;
     int SkinWidth = 0, SkinHeight = 0, CollapsedWidth = 0, CollapsedHeight = 0;
 
     // True once FormShow has set the caption: forwarded paths are accepted from then on.
@@ -219,6 +232,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;  // FormMouseDown, window menu
     void keyPressEvent(QKeyEvent* event) override;      // PLAY_LISTKeyDown for the window
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The native window's exposure: the waveform stops while nothing is seen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildComponents();  // the window description

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -298,4 +299,43 @@ TEST_F(Title, PaintsThePieceOfThePictureUnderIt) {
     const QRect taken = title->SourceRect();
     title->move(0, 0);
     EXPECT_EQ(QColor(title->grab().toImage().pixel(0, 0)), QColor(skin.pixel(taken.topLeft())));
+}
+
+TEST_F(Title, ItsTimerRunsOnlyWhileTheTextCanMove) {
+    // Every step of the table comes after the one before it.
+    QFont big = title->font();
+    big.setPixelSize(60);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool scrolling;
+    } steps[] = {
+        {"a text that fits, before its first tick", [&] { title->SetText(kShort); }, true},
+        {"it has reached its place", [&] { title->Tick(); }, false},
+        {"it stays put", [&] { Ticks(3); }, false},
+        {"a font too wide for the line", [&] { title->setFont(big); }, true},
+        {"that text scrolls on", [&] { Ticks(3); }, true},
+        {"the small font again: it fits", [&] { title->setFont(QFont(title->font().family(), 6)); }, true},
+        {"and stands", [&] { title->Tick(); }, false},
+        {"a new size: it comes in again", [&] { title->resize(150, title->height()); }, true},
+        {"and stands", [&] { title->Tick(); }, false},
+        {"a long text", [&] { title->SetText(kLong); }, true},
+        {"keeps moving", [&] { Ticks(5); }, true},
+        {"run off: nothing wakes it",
+         [&] {
+             title->SetRun(false);
+             title->SetText(kShort + "!");
+         },
+         false},
+    };
+    title->SetRun(true);
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(title->Scrolling(), s.scrolling) << s.what;
+    }
+    title->SetRun(true);
+    EXPECT_TRUE(title->Scrolling()) << "run on again";
+    title->Tick();
+    EXPECT_EQ(title->Position(), TImgRunString::kLeftMargin);
+    EXPECT_FALSE(title->Scrolling());
 }

@@ -298,3 +298,57 @@ TEST_F(SkinForm, RightButtonOnABarStaysWithTheBar) {
     EXPECT_TRUE(form->Timer3->Enabled());
     form->Timer3->SetEnabled(false);
 }
+
+namespace {
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(SkinForm, TheSeekBarIsRedrawnOnlyWhenItsPictureChanges) {
+    ASSERT_EQ(Load(MakeSkin("a")), "");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TestSupport::Pump(50);
+    auto* bar = form->TRACKBAR_SONG;
+    PaintCounter counter(bar);
+    // Each step after the one before it.
+    const struct {
+        const char* what;
+        int percent;
+        bool dragging, redrawn;
+        bool newSkin = false;
+    } steps[] = {
+        {"from the skin's 0 % to 30 %", 30, false, true},
+        {"the same again", 30, false, false},
+        {"0 %", 0, false, true},
+        {"1 % stands where 0 % does", 1, false, false},
+        {"the thumb moves", 50, false, true},
+        {"a tick later", 50, false, false},
+        {"the drag thumb", 50, true, true},
+        {"dragged on the spot", 50, true, false},
+        {"released", 50, false, true},
+        {"a new skin", 50, false, true, true},
+        {"after it, the same", 50, false, false},
+    };
+    for (const auto& s : steps) {
+        const qint64 before = bar->Picture.cacheKey();
+        const int paintsBefore = counter.paints;
+        if (s.newSkin) {
+            ASSERT_EQ(Load(MakeSkin("b")), "");  // it draws the bar anew itself
+        }
+        form->DrawSeekBar(s.percent, s.dragging);
+        TestSupport::Pump(30);
+        EXPECT_EQ(bar->Picture.cacheKey() != before, s.redrawn) << s.what;
+        EXPECT_EQ(counter.paints > paintsBefore, s.redrawn) << s.what;
+        EXPECT_EQ(FirstColumn(bar->Picture, s.dragging ? kDragThumb : kThumb),
+                  SkinBars::SeekThumbX(bar->width(), 10, s.percent))
+            << s.what;
+    }
+}

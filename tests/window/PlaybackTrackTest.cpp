@@ -1,5 +1,10 @@
 // Starting an entry: the title from the tags or the file name, the format
 // label, the missing-file message, and the transport buttons.
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+
+#include "BoxFixture.h"
 #include "PlaybackFixture.h"
 #include "base/Location.h"
 #include "playlistbox/PlaylistView.h"
@@ -314,4 +319,65 @@ TEST_F(PlaybackTest, NothingStartsWithoutEntriesOrBoxLines) {
     form->StartTrack(PlaylistLocations[0]);
     EXPECT_TRUE(form->StoppedFlag);
     EXPECT_EQ(PlaylistTitles[0], QStringLiteral("0.xyz"));
+}
+
+// The waveform's timer wakes only while a stream plays in sight, and then in
+// step with the clock: one pass of the event loop, one paint for both.
+TEST_F(PlaybackTest, TheWaveformTimerRunsOnlyWhileAStreamPlaysInSight) {
+    // Long enough not to end while the steps run.
+    BoxTest::WriteSilentWav(MediaFolder() + "one.wav", 60);
+    BoxTest::WriteSilentWav(MediaFolder() + "two.wav", 60);
+    // The first show restores the saved list: the test's own comes after it.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TestSupport::Pump(30);
+    SetPlaylist({MediaFolder() + "one.wav", MediaFolder() + "two.wav"}, 0);
+    const auto inStep = [&] {
+        return std::abs(form->Timer3->RemainingMs() - form->Timer4->RemainingMs()) <= 1;
+    };
+    // Each step after the one before it.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool waveform;
+    } steps[] = {
+        {"shown, stopped", [] {}, false},
+        {"hidden", [&] { form->hide(); }, false},
+        {"started while hidden", [&] { StartEntry(0); }, false},
+        {"shown",
+         [&] {
+             form->show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+         },
+         true},
+        {"paused", [&] { form->BUTTON_PLAYClick(); }, false},
+        {"resumed", [&] { form->BUTTON_PLAYClick(); }, true},
+        {"hidden", [&] { form->hide(); }, false},
+        {"shown again",
+         [&] {
+             form->show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+         },
+         true},
+        {"minimised", [&] { form->showMinimized(); }, false},
+        {"restored", [&] { form->showNormal(); }, true},
+        {"the next track", [&] { form->BUTTON_SKIPClick(); }, true},
+        {"stopped", [&] { form->BUTTON_STOPClick(); }, false},
+        {"started from the play button", [&] { form->BUTTON_PLAYClick(); }, true},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        TestSupport::Pump(30);
+        EXPECT_EQ(form->Timer4->Enabled(), s.waveform) << s.what;
+        if (s.waveform && form->Timer3->Enabled()) {
+            EXPECT_TRUE(inStep()) << s.what << ": " << form->Timer3->RemainingMs() << " against "
+                                  << form->Timer4->RemainingMs();
+        }
+    }
+    // A seek restarts the clock after the drag: in step with the waveform again.
+    form->TRACKBAR_SONGMouseDown(Qt::LeftButton, {}, 10, 2);
+    TestSupport::Pump(7);
+    form->TRACKBAR_SONGMouseUp(Qt::LeftButton, {}, 10, 2);
+    EXPECT_TRUE(form->Timer3->Enabled());
+    EXPECT_TRUE(inStep());
 }
