@@ -82,17 +82,59 @@ struct Library {
     std::mutex mixMutex;
     std::unordered_map<DWORD, std::shared_ptr<Stream>> streams;
     DWORD nextHandle = 1;
-    SDL_AudioDeviceID device = 0;
+    bool ready = false;            // initialised: streams can be made
+    SDL_AudioDeviceID device = 0;  // open only while a stream plays
+    SDL_AudioSpec want{};
     int deviceRate = 0;
     std::vector<float> mix;
 
     ~Library() { Shutdown(); }
 
+    // Table lock held, mix lock not: SDL takes the device's own lock, which
+    // the callback holds while it waits for the mix lock.
+    bool OpenDevice() {
+        SDL_AudioSpec have{};
+        // The device may run at its own rate; the mixer resamples every stream to it.
+        const SDL_AudioDeviceID id =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (id == 0) return false;
+        {
+            // The device's thread runs once unpaused; its callback reads these under the mix lock.
+            std::lock_guard mixLock(mixMutex);
+            deviceRate = have.freq;
+            mix.assign(static_cast<std::size_t>(std::max<int>(have.samples, kDeviceFrames)) * kDeviceChannels,
+                       0.0f);
+        }
+        device = id;
+        SDL_PauseAudioDevice(id, 0);
+        return true;
+    }
+
+    void CloseDevice() {
+        if (!device) return;
+        SDL_CloseAudioDevice(device);  // waits for the callback to return
+        device = 0;
+    }
+
+    // The device's thread wakes for every buffer, silent or not, and pausing
+    // it does not stop that: while no stream plays it is closed (a buffer's
+    // wait at most), and opened again when one plays. Table lock held.
+    void DeviceForStreams() {
+        if (!ready) return;
+        bool playing = false;
+        for (const auto& [handle, stream] : streams)
+            if (stream->CurrentState() == Stream::State::Playing) playing = true;
+        if (playing && !device)
+            OpenDevice();
+        else if (!playing && device)
+            CloseDevice();
+    }
+
     // Table lock held by the caller.
     void Shutdown() {
-        if (device) {
-            SDL_CloseAudioDevice(device);  // waits for the callback to return
-            device = 0;
+        CloseDevice();
+        if (ready) {
+            ready = false;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
         std::unordered_map<DWORD, std::shared_ptr<Stream>> gone;
@@ -167,7 +209,7 @@ HSTREAM AddStream(std::unique_ptr<Stream> stream) {
     if (!stream) return 0;
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
-    if (!lib.device) return 0;
+    if (!lib.ready) return 0;
     DWORD handle = lib.nextHandle;
     while (handle == 0 || lib.streams.count(handle)) ++handle;
     lib.nextHandle = handle + 1;
@@ -179,7 +221,14 @@ HSTREAM AddStream(std::unique_ptr<Stream> stream) {
 bool DeviceOpen() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
-    return lib.device != 0;
+    return lib.ready;
+}
+
+// After a stream has started, paused, stopped or gone.
+void UpdateDevice() {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    lib.DeviceForStreams();
 }
 
 }  // namespace
@@ -187,7 +236,7 @@ bool DeviceOpen() {
 BOOL BASS_Free() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
-    const bool wasOpen = lib.device != 0;
+    const bool wasOpen = lib.ready;
     lib.Shutdown();
     return wasOpen ? 1 : 0;
 }
@@ -196,40 +245,36 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
     if (device != -1 && device != 1) return 0;  // only the default output exists here
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
-    if (lib.device) return 0;
+    if (lib.ready) return 0;
     // The program handles its own signals (they close the window and save).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-    SDL_AudioSpec want{};
-    want.freq = freq ? static_cast<int>(freq) : 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = kDeviceChannels;
-    want.samples = kDeviceFrames;
-    want.callback = &OutputCallback;
-    SDL_AudioSpec have{};
-    // The device may run at its own rate; the mixer resamples every stream to it.
-    const SDL_AudioDeviceID id =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (id == 0) {
+    lib.want = SDL_AudioSpec{};
+    lib.want.freq = freq ? static_cast<int>(freq) : 44100;
+    lib.want.format = AUDIO_S16SYS;
+    lib.want.channels = kDeviceChannels;
+    lib.want.samples = kDeviceFrames;
+    lib.want.callback = &OutputCallback;
+    // Opened once to learn that it works and its rate; then it rests until a stream plays.
+    if (!lib.OpenDevice()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
-    {
-        // The device's thread runs from here on; its callback reads these under the mix lock.
-        std::lock_guard mixLock(lib.mixMutex);
-        lib.deviceRate = have.freq;
-        lib.mix.assign(static_cast<std::size_t>(std::max<int>(have.samples, kDeviceFrames)) * kDeviceChannels,
-                       0.0f);
-    }
-    lib.device = id;
-    SDL_PauseAudioDevice(id, 0);
+    lib.ready = true;
+    lib.DeviceForStreams();
     return 1;
 }
 
 DWORD BASS_GetDeviceRate() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
-    return lib.device ? static_cast<DWORD>(lib.deviceRate) : 0;
+    return lib.ready ? static_cast<DWORD>(lib.deviceRate) : 0;
+}
+
+BOOL BASS_OutputOpen() {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    return lib.device != 0 ? 1 : 0;
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const char* file, QWORD offset, QWORD length, DWORD) {
@@ -261,19 +306,25 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (!stream) return 0;
     return Guarded(BOOL{0}, [&] {
         if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
-        return stream->Play() ? 1 : 0;
+        const BOOL played = stream->Play() ? 1 : 0;
+        UpdateDevice();
+        return played;
     });
 }
 
 BOOL BASS_ChannelPause(DWORD handle) {
-    return WithStream(handle, BOOL{0}, [](Stream& s) { return s.Pause() ? 1 : 0; });
+    const BOOL paused = WithStream(handle, BOOL{0}, [](Stream& s) { return s.Pause() ? 1 : 0; });
+    UpdateDevice();
+    return paused;
 }
 
 BOOL BASS_ChannelStop(DWORD handle) {
-    return WithStream(handle, BOOL{0}, [](Stream& s) {
+    const BOOL stopped = WithStream(handle, BOOL{0}, [](Stream& s) {
         s.Stop();
         return BOOL{1};
     });
+    UpdateDevice();
+    return stopped;
 }
 
 BOOL BASS_StreamFree(HSTREAM handle) {
@@ -284,9 +335,12 @@ BOOL BASS_StreamFree(HSTREAM handle) {
         std::lock_guard lk(lib.tableMutex);
         auto it = lib.streams.find(handle);
         if (it == lib.streams.end()) return 0;
-        std::lock_guard mixLock(lib.mixMutex);
-        gone = std::move(it->second);
-        lib.streams.erase(it);
+        {
+            std::lock_guard mixLock(lib.mixMutex);
+            gone = std::move(it->second);
+            lib.streams.erase(it);
+        }
+        lib.DeviceForStreams();  // without the mix lock, which the callback may be waiting for
     }
     Dispose(std::move(gone));  // with no lock held
     return 1;

@@ -61,6 +61,9 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 // Not among the design's calls: the output device's rate in Hz, 0 while the
 // library is not started. For tests and benchmarks.
 DWORD BASS_GetDeviceRate();
+// Not among the design's calls: true while the output device is open, which
+// it is only while some stream plays. For tests and benchmarks.
+BOOL BASS_OutputOpen();
 
 // Not among the design's calls: for tests only, a PEM file whose certificates
 // "https://" servers are checked against instead of the system's store

@@ -25,7 +25,9 @@ TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
     resume_ = new QTimer(this);
     resume_->setSingleShot(true);
     resume_->setInterval(kReleasePauseMs);
-    connect(resume_, &QTimer::timeout, this, [this] { timer_->SetEnabled(true); });
+    connect(resume_, &QTimer::timeout, this, [this] {
+        if (!outOfSight_) timer_->SetEnabled(true);
+    });
 
     resize(300, 10);
     buffer_ = QImage(size(), QImage::Format_RGB32);
@@ -64,7 +66,7 @@ void TImgRunString::SetInterval(int ms) {
 void TImgRunString::SetRun(bool on) {
     run_ = on;
     if (!on) resume_->stop();
-    timer_->SetEnabled(on);
+    timer_->SetEnabled(on && !outOfSight_);
 }
 
 bool TImgRunString::Scrolling() const { return timer_->Enabled(); }
@@ -80,7 +82,16 @@ void TImgRunString::RestartAtRightEdge() {
 
 void TImgRunString::Wake() {
     // Held or resting after a release, the mouse's timers decide.
-    if (run_ && !down_ && !resume_->isActive()) timer_->SetEnabled(true);
+    if (run_ && !down_ && !resume_->isActive() && !outOfSight_) timer_->SetEnabled(true);
+}
+
+void TImgRunString::SetOutOfSight(bool out) {
+    if (out == outOfSight_) return;
+    outOfSight_ = out;
+    if (out)
+        timer_->SetEnabled(false);
+    else
+        Wake();
 }
 
 void TImgRunString::AlignFonts() {

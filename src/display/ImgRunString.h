@@ -48,6 +48,9 @@ public:
     // True while the scroll timer runs: off while the text is held, during
     // the pause after it, and once a text that fits stands at its place.
     bool Scrolling() const;
+    // While its window cannot be seen the text stands where it is, and goes
+    // on from there once it can.
+    void SetOutOfSight(bool out);
     // One scroll step, as the timer does it.
     void Tick();
 
@@ -84,6 +87,7 @@ private:
     int TextWidth();
     bool LabelMouse(QEvent* event);
 
+    bool outOfSight_ = false;
     int voffset_ = -1;
     int pressX_ = 0;
     int textWidth_ = -1;  // measured once per text and font

@@ -237,7 +237,9 @@ void TForm1::StartClock() {
 // The waveform moves only while a stream plays and its panel can be seen:
 // paused, stopped, minimised or unmapped its timer would wake for nothing.
 void TForm1::UpdateFrameTimers() {
-    const bool moving = !StoppedFlag && !PausedFlag && WaveformSeen();
+    const bool seen = WaveformSeen();
+    Info_Box->SetOutOfSight(!seen);
+    const bool moving = !StoppedFlag && !PausedFlag && seen;
     if (moving == Timer4->Enabled()) return;
     Timer4->SetEnabled(moving);
     if (moving && Timer3->Enabled()) RestartInStep(Timer3);

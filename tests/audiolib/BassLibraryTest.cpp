@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "AudioTestSupport.h"
@@ -214,4 +215,45 @@ TEST_F(BassLibrary, OnlyWholeFilesAndHttpAddressesOpen) {
     EXPECT_EQ(BASS_StreamCreateURL(nullptr, 0, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(BASS_StreamCreateURL(("file://" + path).constData(), 0, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(BASS_StreamCreateURL(path.constData(), 0, 0, nullptr, nullptr), 0u);
+}
+
+// The output device's thread wakes for every buffer, silence or not: it is
+// open exactly while some stream plays, and a stream heard again after a rest
+// goes on where it was.
+TEST_F(BassLibrary, TheOutputDeviceIsOpenOnlyWhileAStreamPlays) {
+    const DWORD rate = BASS_GetDeviceRate();
+    ASSERT_NE(rate, 0u);
+    const HSTREAM a = Track(Open("tone.wav"));
+    const HSTREAM b = Track(Open("tone.wav"));
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    BASS_ChannelSetAttribute(a, BASS_ATTRIB_VOL, 0.0f);
+    BASS_ChannelSetAttribute(b, BASS_ATTRIB_VOL, 0.0f);
+    // Each step after the one before it.
+    const struct {
+        const char* what;
+        std::function<BOOL()> call;
+        bool open;
+    } steps[] = {
+        {"two streams made, none playing", [] { return BOOL{1}; }, false},
+        {"one plays", [&] { return BASS_ChannelPlay(a, 0); }, true},
+        {"the other plays too", [&] { return BASS_ChannelPlay(b, 0); }, true},
+        {"one paused, the other plays on", [&] { return BASS_ChannelPause(a); }, true},
+        {"both paused", [&] { return BASS_ChannelPause(b); }, false},
+        {"one resumed", [&] { return BASS_ChannelPlay(a, 0); }, true},
+        {"it is stopped", [&] { return BASS_ChannelStop(a); }, false},
+        {"the other resumed", [&] { return BASS_ChannelPlay(b, 0); }, true},
+        {"it is freed", [&] { return BASS_StreamFree(b); }, false},
+    };
+    for (const auto& s : steps) {
+        EXPECT_TRUE(s.call()) << s.what;
+        EXPECT_EQ(BASS_OutputOpen() != 0, s.open) << s.what;
+    }
+    opened_.pop_back();  // b is gone
+
+    // Played after the rest, a stream is heard: its position moves on.
+    ASSERT_TRUE(BASS_ChannelPlay(a, 0));
+    const QWORD from = BASS_ChannelGetPosition(a, BASS_POS_BYTE);
+    EXPECT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(a, BASS_POS_BYTE) > from; }, 2000));
+    EXPECT_EQ(BASS_GetDeviceRate(), rate) << "the device was opened again at the same rate";
 }

@@ -321,6 +321,9 @@ TEST_F(Title, ItsTimerRunsOnlyWhileTheTextCanMove) {
         {"and stands", [&] { title->Tick(); }, false},
         {"a long text", [&] { title->SetText(kLong); }, true},
         {"keeps moving", [&] { Ticks(5); }, true},
+        {"out of sight it stands", [&] { title->SetOutOfSight(true); }, false},
+        {"a new text out of sight", [&] { title->SetText(kLong + "?"); }, false},
+        {"in sight again it moves", [&] { title->SetOutOfSight(false); }, true},
         {"run off: nothing wakes it",
          [&] {
              title->SetRun(false);
