@@ -27,19 +27,7 @@ for tool in Xvfb xdotool ffmpeg; do
   command -v "$tool" >/dev/null || { echo "player_cpu: $tool is not installed, skipped"; exit 0; }
 done
 
-T=$(mktemp -d)
-XPID=
-PLAYER=
-cleanup() {
-  [ -n "$PLAYER" ] && kill -KILL "$PLAYER" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  rm -rf "$T"
-}
-trap cleanup EXIT
-mkdir -p "$T/prog" "$T/run" "$T/config" "$T/data" "$T/music"
-chmod 700 "$T/run"
-cp "$BIN/sonvara" "$T/prog/" && cp -r "$BIN/skins" "$T/prog/"
-export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/config XDG_DATA_HOME=$T/data
+. "$(dirname "$0")/lib/player-sandbox.sh" "$BIN"
 export SDL_AUDIODRIVER=dummy SONVARA_DIALOG_ANSWERS=
 
 SONG="$T/music/Artist- A rather long song title that does not fit the line.mp3"

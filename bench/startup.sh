@@ -20,20 +20,8 @@ SRC=$(cd "$(dirname "$0")/.." && pwd)
 if [ -x "$ARG/sonvara" ]; then BIN=$ARG; BUILD=$ARG/..; else BIN=$ARG/bin; BUILD=$ARG; fi
 [ -x "$BIN/sonvara" ] || { echo "no player at $BIN/sonvara" >&2; exit 2; }
 
-T=$(mktemp -d)
-XPID=
-PLAYER=
-cleanup() {
-  [ -n "$PLAYER" ] && kill -KILL "$PLAYER" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  rm -rf "$T"
-}
-trap cleanup EXIT
-mkdir -p "$T/prog" "$T/run" "$T/config" "$T/data" "$T/music"
-chmod 700 "$T/run"
-cp "$BIN/sonvara" "$T/prog/" && cp -r "$BIN/skins" "$T/prog/"
+. "$(dirname "$0")/lib/player-sandbox.sh" "$BIN"
 for i in 1 2 3 4 5; do cp "$SRC/tests/fixtures/audio/tone.mp3" "$T/music/real $i.mp3"; done
-export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/config XDG_DATA_HOME=$T/data
 export SDL_AUDIODRIVER=dummy SONVARA_DIALOG_ANSWERS=
 SOCKET="$T/run/esgfgjhk;kljihugjyfg"
 
