@@ -81,20 +81,12 @@ QByteArray Id3v2WithPicture(int pictureBytes) {
 // An APE tag (version 2, with header and footer) of one item of `valueBytes` bytes.
 QByteArray ApeTag(int valueBytes) {
     QByteArray item;
-    char word[4];
-    qToLittleEndian(quint32(valueBytes), word);
-    item.append(word, 4).append(QByteArray(4, '\0')).append("Cover Art (Front)", 18);
+    AudioTest::AppendLe32(item, quint32(valueBytes));
+    item.append(QByteArray(4, '\0')).append("Cover Art (Front)", 18);
     item += QByteArray(valueBytes, '\x33');
     auto block = [&](quint32 flags) {
         QByteArray b("APETAGEX");
-        auto u32 = [&](quint32 v) {
-            qToLittleEndian(v, word);
-            b.append(word, 4);
-        };
-        u32(2000);
-        u32(quint32(item.size() + 32));
-        u32(1);
-        u32(flags);
+        for (quint32 v : {2000u, quint32(item.size() + 32), 1u, flags}) AudioTest::AppendLe32(b, v);
         b += QByteArray(8, '\0');
         return b;
     };
@@ -110,30 +102,9 @@ QByteArray Id3v1() {
 
 // A canonical 44-byte WAV header, whatever it claims, then `dataBytes` of zeros.
 QByteArray LyingWav(quint32 rate, quint16 channels, quint16 blockAlign, quint16 bits, int dataBytes) {
-    QByteArray h;
-    auto u32 = [&](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        h.append(b, 4);
-    };
-    auto u16 = [&](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        h.append(b, 2);
-    };
-    h += "RIFF";
-    u32(quint32(36 + dataBytes));
-    h += "WAVE";
-    h += "fmt ";
-    u32(16);
-    u16(1);
-    u16(channels);
-    u32(rate);
-    u32(rate * blockAlign);
-    u16(blockAlign);
-    u16(bits);
+    QByteArray h = AudioTest::WavHeaderStart(quint32(36 + dataBytes), channels, rate, blockAlign, bits);
     h += "data";
-    u32(quint32(dataBytes));
+    AudioTest::AppendLe32(h, quint32(dataBytes));
     return h + QByteArray(dataBytes, '\0');
 }
 

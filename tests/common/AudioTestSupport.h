@@ -16,6 +16,36 @@
 
 namespace AudioTest {
 
+// Little-endian fields, as RIFF files hold them.
+inline void AppendLe32(QByteArray& out, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+inline void AppendLe16(QByteArray& out, quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+
+// The start of a PCM WAV file: "RIFF", riffSize, "WAVE" and a 16-byte "fmt "
+// chunk claiming what it is told (byte rate = rate x blockAlign); the caller
+// appends its chunks.
+inline QByteArray WavHeaderStart(quint32 riffSize, quint16 channels, quint32 rate, quint16 blockAlign,
+                                 quint16 bits) {
+    QByteArray h("RIFF");
+    AppendLe32(h, riffSize);
+    h += "WAVEfmt ";
+    AppendLe32(h, 16);
+    AppendLe16(h, 1);
+    AppendLe16(h, channels);
+    AppendLe32(h, rate);
+    AppendLe32(h, rate * blockAlign);
+    AppendLe16(h, blockAlign);
+    AppendLe16(h, bits);
+    return h;
+}
+
 // Path of a file under tests/fixtures/audio/.
 inline QString Fixture(const char* name) { return TestSupport::Fixtures() + "audio/" + name; }
 inline QByteArray FixtureBytes(const char* name) { return Fixture(name).toUtf8(); }
