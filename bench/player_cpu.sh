@@ -4,16 +4,20 @@
 # window of DURATION seconds (30 by default) after a short settling time:
 #   - CPU seconds of all its threads (utime+stime from /proc/PID/task/*/stat,
 #     and the scheduler's nanosecond runtime from .../schedstat beside it),
-#   - voluntary context switches per second (the wake-ups), summed over
-#     /proc/PID/task/*/status,
+#   - voluntary context switches per second (the wake-ups), counted thread by
+#     thread over /proc/PID/task/*/status (a thread that starts in the window
+#     counts from zero; one that ends in it is lost, a few switches at most),
 #   - the resident set size at the end,
-# in three states: playing with the window shown (waveform and title running),
-# stopped with the window shown (nothing moving), and playing with the window
-# unmapped (nothing to draw). The floor is ffmpeg decoding the same DURATION
-# seconds of the file to its null output. Each state runs RUNS times (3);
-# the medians are printed, CPU scaled to 30 s.
-# Goals: playing <= 0.18 s and <= 80 wake-ups/s; stopped <= 0.02 s and <= 5
-# wake-ups/s; unmapped about the engine alone.
+# in these states: playing with the window shown (waveform running, a title
+# that fits), the same with a title too long for its line (it scrolls),
+# paused and stopped with the window shown (nothing moving), and playing
+# with the window unmapped (nothing to draw). Two floors beside them: ffmpeg
+# decoding the same DURATION seconds of the file to its null output, and the
+# engine alone (bench/engine_cpu: the audio library playing the file with the
+# same output and no window), when it has been built. Each state runs RUNS
+# times (3); the medians are printed, CPU scaled to 30 s.
+# Goals: playing <= 0.18 s and <= 80 wake-ups/s; paused and stopped <= 0.02 s
+# and <= 5 wake-ups/s; unmapped about the engine alone.
 #   usage: bench/player_cpu.sh [build-folder or bin-folder] [runs] [seconds]
 set -u
 ARG=${1:-${SONVARA_BIN_DIR:-$(dirname "$0")/../build}}
@@ -31,9 +35,11 @@ done
 export SDL_AUDIODRIVER=dummy SONVARA_DIALOG_ANSWERS=
 
 SONG="$T/music/Artist- A rather long song title that does not fit the line.mp3"
+LONG_SONG="$T/music/Artist- A rather long song title that does not fit the line, with its album, its year and a remark added.mp3"
 ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=300" -f lavfi -i "anoisesrc=d=300:a=0.05" \
   -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k "$SONG" || {
   echo "player_cpu: ffmpeg could not make the test file" >&2; exit 2; }
+ln "$SONG" "$LONG_SONG"
 
 exec 5>"$T/display"
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -44,33 +50,35 @@ export DISPLAY=:$(head -1 "$T/display")
 
 # The player's files; the config and the list are laid anew for every run
 # because the player writes both back at its close.
-lay_files() {  # $1: 1 = stopped, 0 = playing
+lay_files() {  # $1: 1 = stopped, 0 = playing; $2: the song
   local cfg="[player]\r\nnoregext=1\r\nStop=$1\r\nPlayind=0\r\nPlaypos=0\r\nVolume=60\r\n"
-  printf '#EXTM3U\r\n#EXTINF:300,Artist- A rather long song title that does not fit the line\r\n%s\r\n' "$SONG" >"$T/prog/CurPlayList.M3U"
+  printf '#EXTM3U\r\n#EXTINF:300,%s\r\n%s\r\n' "$(basename "$2" .mp3)" "$2" >"$T/prog/CurPlayList.M3U"
   printf "$cfg" >"$T/prog/Config.ini"
 }
 
-# "ticks nanoseconds voluntary-switches" summed over the process's threads.
+# One line per thread: "tid ticks nanoseconds voluntary-switches".
 sample() {
-  local pid=$1 ticks=0 ns=0 vol=0 t f
-  for t in /proc/"$pid"/task/*; do
+  local t f tid ticks ns vol
+  for t in /proc/"$1"/task/*; do
     f=$(cat "$t/stat" 2>/dev/null) || continue
+    tid=${f%% *}
     f=${f##*) }
     set -- $f
-    ticks=$((ticks + ${12} + ${13}))
-    read -r f _ <"$t/schedstat" 2>/dev/null && ns=$((ns + f))
-    f=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)
-    vol=$((vol + ${f:-0}))
+    ticks=$((${12} + ${13}))
+    ns=0
+    read -r ns _ <"$t/schedstat" 2>/dev/null
+    vol=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)
+    echo "$tid $ticks $ns ${vol:-0}"
   done
-  echo "$ticks $ns $vol"
 }
 HZ=$(getconf CLK_TCK)
 
 # One run: prints "cpu-seconds-per-30s wakeups-per-second rss-kB schedstat-cpu-per-30s".
-measure() {  # $1: playing | stopped | unmapped
-  local stop=0
+measure() {  # $1: playing | scrolling | paused | stopped | unmapped
+  local stop=0 song=$SONG
   [ "$1" = stopped ] && stop=1
-  lay_files "$stop"
+  [ "$1" = scrolling ] && song=$LONG_SONG
+  lay_files "$stop" "$song"
   QT_QPA_PLATFORM=xcb "$T/prog/sonvara" >>"$T/player.err" 2>&1 &
   PLAYER=$!
   local win=
@@ -82,6 +90,10 @@ measure() {  # $1: playing | stopped | unmapped
   done
   if [ -z "$win" ]; then echo "none"; kill -KILL "$PLAYER" 2>/dev/null; wait "$PLAYER" 2>/dev/null; PLAYER=; return; fi
   [ "$1" = unmapped ] && xdotool windowunmap "$win"
+  if [ "$1" = paused ]; then
+    sleep 0.5
+    xdotool windowfocus --sync "$win" key space  # the player's pause key
+  fi
   sleep "$SETTLE"
   local a b
   a=$(sample "$PLAYER")
@@ -92,9 +104,12 @@ measure() {  # $1: playing | stopped | unmapped
   kill -TERM "$PLAYER" 2>/dev/null
   wait "$PLAYER" 2>/dev/null
   PLAYER=
-  set -- $a $b
-  awk -v t0="$1" -v n0="$2" -v v0="$3" -v t1="$4" -v n1="$5" -v v1="$6" -v hz="$HZ" -v d="$DURATION" -v rss="$rss" \
-    'BEGIN { printf "%.3f %.1f %d %.3f\n", (t1 - t0) / hz * 30 / d, (v1 - v0) / d, rss, (n1 - n0) / 1e9 * 30 / d }'
+  # Thread by thread: a thread seen only at the end started in the window.
+  awk -v hz="$HZ" -v d="$DURATION" -v rss="$rss" '
+    FNR == NR { t[$1] = $2; n[$1] = $3; v[$1] = $4; next }
+    { dt += $2 - t[$1]; dn += $3 - n[$1]; dv += $4 - v[$1] }
+    END { printf "%.3f %.1f %d %.3f\n", dt / hz * 30 / d, dv / d, rss, dn / 1e9 * 30 / d }' \
+    <(echo "$a") <(echo "$b")
 }
 
 # The median of column $1 over the lines on stdin.
@@ -109,14 +124,24 @@ for _ in $(seq "$RUNS"); do
 done
 echo "floor: ffmpeg -f null decoding ${DURATION} s of audio: median $(echo -n "$floor" | median 1) s CPU per 30 s of audio"
 
-for state in playing stopped unmapped; do
+# The engine alone: the audio library playing the same file, no window.
+ENGINE=$(dirname "$BIN")/bench/engine_cpu
+if [ -x "$ENGINE" ]; then
+  rows=""
+  for _ in $(seq "$RUNS"); do rows="$rows$("$ENGINE" "$SONG" "$DURATION")"$'\n'; done
+  printf '%-10s CPU %s s per 30 s, wake-ups %s /s, RSS %s kB   (runs: %s)\n' "engine:" \
+    "$(echo -n "$rows" | median 1)" "$(echo -n "$rows" | median 2)" "$(echo -n "$rows" | median 3)" \
+    "$(echo -n "$rows" | awk '{printf "%s/%s ", $1, $2}')"
+fi
+
+for state in ${STATES:-playing scrolling paused stopped unmapped}; do
   rows=""
   for _ in $(seq "$RUNS"); do
     r=$(measure "$state")
     [ "$r" = none ] && { echo "$state: the window was not shown"; continue 2; }
     rows="$rows$r"$'\n'
   done
-  printf '%-9s CPU %s s per 30 s (scheduler: %s s), wake-ups %s /s, RSS %s kB   (runs: %s)\n' "$state:" \
+  printf '%-10s CPU %s s per 30 s (scheduler: %s s), wake-ups %s /s, RSS %s kB   (runs: %s)\n' "$state:" \
     "$(echo -n "$rows" | median 1)" "$(echo -n "$rows" | median 4)" "$(echo -n "$rows" | median 2)" \
     "$(echo -n "$rows" | median 3)" "$(echo -n "$rows" | awk '{printf "%s/%s ", $1, $2}')"
 done

@@ -9,7 +9,7 @@ SonvaraTimer::SonvaraTimer(QObject* parent, int intervalMs, bool enabled)
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
         if (OnTimer) OnTimer();
     });
-    if (enabled) timer_.start();
+    SetEnabled(enabled);
 }
 
 void SonvaraTimer::SetInterval(int ms) {
@@ -18,9 +18,23 @@ void SonvaraTimer::SetInterval(int ms) {
 }
 
 void SonvaraTimer::SetEnabled(bool on) {
-    if (on == timer_.isActive()) return;
-    if (on)
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (on) {
+        timer_.setInterval(std::max(interval_, kFloorMs));
         timer_.start();
-    else
+    } else {
         timer_.stop();
+    }
+}
+
+void SonvaraTimer::SetPace(int ms) {
+    if (!enabled_) return;
+    if (ms == kRest) {
+        timer_.stop();
+        return;
+    }
+    const int pace = std::max(ms, kFloorMs);
+    if (timer_.isActive() && timer_.interval() == pace) return;
+    timer_.start(pace);
 }

@@ -5,11 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 #include "base/SonvaraTimer.h"
+#include "display/TitleLabel.h"
 
 TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
-    label_ = new QLabel(this);
+    label_ = new TTitleLabel(this);
     // Titles are shown as they are: no markup, no "&" accelerators.
     label_->setTextFormat(Qt::PlainText);
     label_->setAutoFillBackground(false);
@@ -26,7 +28,7 @@ TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
     resume_->setSingleShot(true);
     resume_->setInterval(kReleasePauseMs);
     connect(resume_, &QTimer::timeout, this, [this] {
-        if (!outOfSight_) timer_->SetEnabled(true);
+        if (!outOfSight_) SetTicking(true);
     });
 
     resize(300, 10);
@@ -36,7 +38,7 @@ TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
 TImgRunString::~TImgRunString() {
     label_->removeEventFilter(this);
     resume_->stop();
-    timer_->SetEnabled(false);
+    SetTicking(false);
 }
 
 void TImgRunString::SetText(const QString& text) {
@@ -66,10 +68,47 @@ void TImgRunString::SetInterval(int ms) {
 void TImgRunString::SetRun(bool on) {
     run_ = on;
     if (!on) resume_->stop();
-    timer_->SetEnabled(on && !outOfSight_);
+    SetTicking(on && !outOfSight_);
 }
 
 bool TImgRunString::Scrolling() const { return timer_->Enabled(); }
+
+void TImgRunString::SetTicking(bool on) {
+    const bool was = timer_->Enabled();
+    timer_->SetEnabled(on);
+    if (!on || !followFrames_) return;
+    timer_->SetPace(SonvaraTimer::kRest);  // the frames bring the steps
+    if (!was) StartFollowing();
+}
+
+void TImgRunString::StartFollowing() {
+    frameClock_.start();
+    nextStepMs_ = std::max(interval_, 1);
+}
+
+void TImgRunString::FollowFrames(bool on) {
+    if (on == followFrames_) return;
+    followFrames_ = on;
+    if (!timer_->Enabled()) return;
+    if (on) {
+        timer_->SetPace(SonvaraTimer::kRest);
+        StartFollowing();
+    } else {
+        timer_->SetPace(interval_);
+    }
+}
+
+void TImgRunString::FrameTick() { FrameTickAt(frameClock_.elapsed()); }
+
+void TImgRunString::FrameTickAt(qint64 now) {
+    if (!followFrames_ || !timer_->Enabled()) return;
+    if (now < nextStepMs_) return;
+    // Steps fall due every interval; one a frame at most, and a frame later
+    // than a whole step starts the count anew instead of hurrying.
+    nextStepMs_ += std::max(interval_, 1);
+    if (nextStepMs_ <= now) nextStepMs_ = now + std::max(interval_, 1);
+    Tick();
+}
 
 void TImgRunString::Loaded() { RestartAtRightEdge(); }
 
@@ -82,14 +121,14 @@ void TImgRunString::RestartAtRightEdge() {
 
 void TImgRunString::Wake() {
     // Held or resting after a release, the mouse's timers decide.
-    if (run_ && !down_ && !resume_->isActive() && !outOfSight_) timer_->SetEnabled(true);
+    if (run_ && !down_ && !resume_->isActive() && !outOfSight_) SetTicking(true);
 }
 
 void TImgRunString::SetOutOfSight(bool out) {
     if (out == outOfSight_) return;
     outOfSight_ = out;
     if (out)
-        timer_->SetEnabled(false);
+        SetTicking(false);
     else
         Wake();
 }
@@ -121,7 +160,7 @@ void TImgRunString::Tick() {
         voffset_ = 0;
         // A text that fits stands still: no tick until a new text, font,
         // size or push may move it.
-        timer_->SetEnabled(false);
+        SetTicking(false);
     } else {
         position_ -= Step;
         voffset_ = -1;
@@ -196,7 +235,7 @@ bool TImgRunString::LabelMouse(QEvent* event) {
                 down_ = true;
                 pressX_ = e->position().toPoint().x();
                 resume_->stop();
-                timer_->SetEnabled(false);
+                SetTicking(false);
             } else {
                 Forward(OnMouseDown, label_, e);
             }

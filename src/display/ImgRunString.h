@@ -5,6 +5,7 @@
 // piece of the skin picture under the control is painted behind the text.
 // With MoveByMouse the text can be grabbed and pushed sideways; after the
 // release it rests half a second and moves on from where it was left.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QRect>
@@ -53,6 +54,13 @@ public:
     void SetOutOfSight(bool out);
     // One scroll step, as the timer does it.
     void Tick();
+    // While the window's frame tick runs, the steps come on its ticks instead
+    // of the control's own timer: each frame takes the step that is due by
+    // then, so the text keeps its pace and one paint serves both.
+    void FollowFrames(bool on);
+    void FrameTick();
+    // The same at `now` ms after the steps began to follow the frames.
+    void FrameTickAt(qint64 now);
 
     // The control's own mouse events (a press beside the text, or on the text
     // with MoveByMouse off). sender is this control or the label.
@@ -80,6 +88,8 @@ protected:
 
 private:
     void PlaceLabel(int x, int y);
+    void SetTicking(bool on);
+    void StartFollowing();
     void RestartAtRightEdge();
     void Wake();
     void AlignFonts();
@@ -88,6 +98,9 @@ private:
     bool LabelMouse(QEvent* event);
 
     bool outOfSight_ = false;
+    bool followFrames_ = false;
+    QElapsedTimer frameClock_;  // while following frames: when steps fall due
+    qint64 nextStepMs_ = 0;
     int voffset_ = -1;
     int pressX_ = 0;
     int textWidth_ = -1;  // measured once per text and font

@@ -1,12 +1,16 @@
 #include "display/VisBox.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cstring>
 
 TVisBox::TVisBox(QWidget* parent) : QWidget(parent) {
     setObjectName("VIS_BOX");
-    setAutoFillBackground(true);
+    // The panel paints every pixel itself: a frame that covers it is copied
+    // without filling the colour under it first, 66 times a second.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x80, 0, 0));  // maroon
     setPalette(pal);
@@ -32,9 +36,15 @@ void TVisBox::ClearFrame() {
     update();
 }
 
-void TVisBox::paintEvent(QPaintEvent*) {
-    if (frame_.isNull()) return;
-    QPainter(this).drawImage(origin_, frame_);
+void TVisBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect shown = frame_.isNull() ? QRect() : QRect(origin_, frame_.size());
+    if (!shown.contains(event->rect())) {
+        QRegion bare(event->rect());
+        bare -= shown;
+        for (const QRect& r : bare) painter.fillRect(r, palette().color(QPalette::Window));
+    }
+    if (!shown.isEmpty()) painter.drawImage(origin_, frame_);
 }
 
 void TVisBox::mousePressEvent(QMouseEvent* event) { event->accept(); }

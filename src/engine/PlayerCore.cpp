@@ -137,6 +137,8 @@ bool StreamEnded() {
            BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
 }
 
+bool StreamPaused() { return BASS_ChannelIsActive(CurrentStream) == BASS_ACTIVE_PAUSED; }
+
 bool StreamInfoArrived() {
     if (StreamInfo.freq != 0 || CurrentStream == 0) return false;
     BASS_ChannelGetInfo(CurrentStream, &StreamInfo);

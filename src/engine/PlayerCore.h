@@ -53,6 +53,9 @@ std::int32_t GetBitRate();
 std::int32_t GetSampleRate();
 std::int32_t GetChannels();
 bool StreamEnded();
+// The open stream is paused in the library (a stream started while the pause
+// flag was set plays, so the flag alone does not tell).
+bool StreamPaused();
 // An address's stream learns its format only once it has connected: while
 // StreamInfo has no rate yet this asks the library again, and is true on the
 // call that finds it (the figures of the start are then worth reading anew).

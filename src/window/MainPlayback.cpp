@@ -13,6 +13,7 @@
 #include "base/SonvaraTimer.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
+#include "engine/ClockPace.h"
 #include "engine/TimeText.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
@@ -200,6 +201,7 @@ void TForm1::Timer3Timer() {
     SetLabelText(List_Count, text,
                  PlaylistView::FormatCount(text, std::int64_t(CurrentIndex) + 1, PLAY_LIST->count()));
 
+    PaceClock();
     if (!PlayerCore::StreamEnded()) return;
     StopAndReset();
     if (ShuffleOn) {
@@ -213,7 +215,12 @@ void TForm1::Timer3Timer() {
     }
 }
 
-void TForm1::Timer4Timer() { PlayerCore::DrawVisual(0, 0); }
+// The title line steps on the same tick while the waveform runs, so one
+// paint and one flush of the window serve both.
+void TForm1::Timer4Timer() {
+    PlayerCore::DrawVisual(0, 0);
+    Info_Box->FrameTick();
+}
 
 bool TForm1::WaveformSeen() const {
     const QWindow* window = windowHandle();
@@ -229,19 +236,41 @@ static void RestartInStep(SonvaraTimer* timer) {
 }
 
 void TForm1::StartClock() {
-    if (Timer3->Enabled()) return;
+    if (Timer3->Enabled()) {
+        WakeClock();
+        return;
+    }
     Timer3->SetEnabled(true);
     if (Timer4->Enabled()) RestartInStep(Timer4);
 }
 
+// Something the clock shows may have changed: its next tick comes at the
+// floor, in step with the waveform when that runs, and paces itself again.
+void TForm1::WakeClock() { Timer3->SetPace(ClockPace::kFloorMs); }
+
+// Without the waveform the clock wakes only when a label can change: at the
+// next whole second of the position, near the end at the floor, never while
+// the stream is paused.
+void TForm1::PaceClock() {
+    ClockPace::State state;
+    state.framesRun = Timer4->Enabled();
+    state.formatKnown = PlayerCore::GetSampleRate() != 0;
+    state.paused = PlayerCore::StreamPaused();
+    state.positionUs = PlayerCore::GetPositionMicroseconds();
+    state.trackSeconds = TrackSeconds;
+    Timer3->SetPace(ClockPace::NextTickMs(state));
+}
+
 // The waveform moves only while a stream plays and its panel can be seen:
 // paused, stopped, minimised or unmapped its timer would wake for nothing.
+// A stream started while the pause flag is set plays, and so does its waveform.
 void TForm1::UpdateFrameTimers() {
     const bool seen = WaveformSeen();
     Info_Box->SetOutOfSight(!seen);
-    const bool moving = !StoppedFlag && !PausedFlag && seen;
+    const bool moving = !StoppedFlag && !PlayerCore::StreamPaused() && seen;
     if (moving == Timer4->Enabled()) return;
     Timer4->SetEnabled(moving);
+    Info_Box->FollowFrames(moving);
     if (moving && Timer3->Enabled()) RestartInStep(Timer3);
 }
 
@@ -264,6 +293,7 @@ void TForm1::BUTTON_PLAYClick() {
         PlayerCore::SetPaused(PausedFlag);
         PlayerChanged();
         UpdateFrameTimers();
+        WakeClock();
     }
 }
 
@@ -303,7 +333,10 @@ void TForm1::BUTTON_SHUFFLEClick() {
     PlayerChanged();
 }
 
-void TForm1::Curent_TimeClick() { ShowElapsed = !ShowElapsed; }
+void TForm1::Curent_TimeClick() {
+    ShowElapsed = !ShowElapsed;
+    WakeClock();
+}
 
 void TForm1::ChangeVolume(int level) {
     if (MuteOn) return;  // the bar is disabled while muted
@@ -320,4 +353,5 @@ void TForm1::SeekToSeconds(int seconds) {
     SeekPercent = TimeText::SeekPercentOf(seconds, TrackSeconds);
     DrawSeekBar(SeekPercent, false);
     PlayerChanged(PlayerChange::Seeked);
+    WakeClock();
 }

@@ -99,6 +99,10 @@ public:
     void Timer4Timer();
     // Starts the clock in step with a running waveform.
     void StartClock();
+    // Something the clock shows may have changed: tick soon.
+    void WakeClock();
+    // After a tick: sleep until a label can change.
+    void PaceClock();
     // Runs the waveform's timer exactly while it can change what is seen.
     void UpdateFrameTimers();
     bool WaveformSeen() const;

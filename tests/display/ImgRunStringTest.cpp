@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "display/ImgRunString.h"
+#include "display/TitleLabel.h"
 
 namespace {
 
@@ -341,4 +342,90 @@ TEST_F(Title, ItsTimerRunsOnlyWhileTheTextCanMove) {
     title->Tick();
     EXPECT_EQ(title->Position(), TImgRunString::kLeftMargin);
     EXPECT_FALSE(title->Scrolling());
+}
+
+// Following the window's frames, the text keeps its own pace: a step falls
+// due every interval and is taken on the first frame at or after it, one a
+// frame at most; its own timer rests meanwhile and takes over again after.
+TEST_F(Title, FollowingTheFramesKeepsThePaceOfItsInterval) {
+    title->SetInterval(31);
+    title->SetRun(true);
+    title->SetText(kLong);
+    title->FollowFrames(true);
+    const int start = title->Position();
+    QTest::qWait(80);
+    EXPECT_EQ(title->Position(), start) << "its own timer rests while the frames bring the steps";
+    EXPECT_TRUE(title->Scrolling());
+
+    const struct {
+        const char* what;
+        int frameMs, untilMs, steps;
+    } paces[] = {
+        // Frames every 15 ms up to 990 ms: the steps due at 31, 62, ... 961.
+        {"frames on time", 15, 990, 990 / 31},
+        // Frames slower than the steps: one step a frame, never a hurry.
+        {"frames every 50 ms", 50, 1000, 20},
+    };
+    for (const auto& p : paces) {
+        title->FollowFrames(false);
+        title->FollowFrames(true);
+        const int before = title->Position();
+        for (int t = p.frameMs; t <= p.untilMs; t += p.frameMs) title->FrameTickAt(t);
+        EXPECT_EQ(before - title->Position(), p.steps * title->Step) << p.what;
+    }
+
+    title->FollowFrames(false);
+    const int now = title->Position();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return title->Position() < now; }, 2000))
+        << "its own timer ticks again";
+}
+
+// The moving text is laid out and drawn once, then copied at every step; it
+// looks exactly as a plain label draws it, and a new text, colour or font is
+// drawn anew.
+TEST_F(Title, TheTextIsDrawnOnceAndCopiedWhileItMoves) {
+    auto* label = static_cast<TTitleLabel*>(title->TextLabel());
+    const auto drawn = [](QWidget& w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x20, 0x40, 0x60));
+        w.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // no background
+        return image;
+    };
+    const auto plain = [&] {
+        QLabel reference;
+        reference.setTextFormat(Qt::PlainText);
+        reference.setMargin(0);
+        reference.setIndent(0);
+        reference.setFont(label->font());
+        reference.setPalette(label->palette());
+        reference.setText(label->text());
+        reference.resize(label->size());
+        return drawn(reference);
+    };
+    title->SetRun(true);
+    title->SetText(kLong);
+    EXPECT_EQ(drawn(*label), plain()) << "the same pixels as a plain label";
+    const int once = label->Renders();
+
+    Ticks(5);
+    label->repaint();
+    drawn(*label);
+    EXPECT_EQ(label->Renders(), once) << "moving draws no text";
+
+    QPalette red = label->palette();
+    red.setColor(label->foregroundRole(), Qt::red);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"another text", [&] { title->SetText(kLong + "?"); }},
+        {"another colour", [&] { label->setPalette(red); }},
+        {"another font", [&] { title->setFont(QFont(title->font().family(), 14)); }},
+    };
+    for (const auto& c : changes) {
+        const int before = label->Renders();
+        c.change();
+        EXPECT_EQ(drawn(*label), plain()) << c.what;
+        EXPECT_EQ(label->Renders(), before + 1) << c.what;
+    }
 }

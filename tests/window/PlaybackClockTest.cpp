@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <set>
 
+#include "BoxFixture.h"
 #include "PlaybackFixture.h"
+#include "engine/TimeText.h"
 
 using namespace PlayListFunctions;
 
@@ -199,4 +201,43 @@ TEST_F(PlaybackTest, RealClockPlaysThePlaylistToTheEnd) {
     EXPECT_EQ(PlaylistTitles, (QStringList{QStringLiteral("Неизвестный артист- First"),
                                            QStringLiteral("Неизвестный артист- Second"),
                                            QStringLiteral("Неизвестный артист- Third")}));
+}
+
+// Without the waveform the clock sleeps until a label can change: it ticks
+// when the shown (rounded) second changes, rests while paused, and anything that
+// changes a label meanwhile (a seek, the time label's click, the resume)
+// wakes it for one tick.
+TEST_F(PlaybackTest, TheClockWakesOnlyWhenALabelCanChange) {
+    BoxTest::WriteSilentWav(MediaFolder() + "long.wav", 60);
+    SetPlaylist({MediaFolder() + "long.wav"}, 0);
+    StartEntry(0);  // never shown: no waveform
+    ASSERT_FALSE(form->Timer4->Enabled());
+    const auto shows = [&](int seconds) {
+        return form->Curent_Time->text() == TimeText::Format(seconds, false);
+    };
+    const auto pace = [&] { return form->Timer3->PaceMs(); };
+
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() > SonvaraTimer::kFloorMs; }, 2000))
+        << "a second away from a change, it sleeps longer than a frame";
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return PlayerCore::GetPositionMicroseconds() >= 2'600'000; }, 4000));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(PlayerCore::GetPositionSeconds()); }, 300))
+        << "the tick at the crossing shows the new second: " << form->Curent_Time->text().toStdString()
+        << " at " << PlayerCore::GetPositionMicroseconds() << " pace " << pace();
+
+    form->BUTTON_PLAYClick();  // paused
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 500));
+    EXPECT_TRUE(form->Timer3->Enabled()) << "resting, not off: the track is still started";
+
+    form->SeekToSeconds(30);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(30); }, 500));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 500));
+
+    form->Curent_TimeClick();  // the remaining time
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(form->TrackSeconds - 30); }, 500));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 500));
+
+    form->BUTTON_PLAYClick();  // resumed
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() != SonvaraTimer::kRest; }, 500));
+    EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
 }
