@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -66,14 +67,21 @@ bool Stream::Connect() {
     return true;
 }
 
+std::size_t Stream::HeldBytes() const {
+    // Whole frames; two more for the resampler's rounding.
+    return (static_cast<std::size_t>(std::ceil(kMaxOutputSeconds * rate_)) + 2) * frameBytes_;
+}
+
 // False when there is no memory for it: such a stream cannot play.
 bool Stream::AllocateRing() {
     const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
     std::lock_guard lk(mutex_);
     try {
-        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds + HeldBytes(), 0);
+        history_.assign(HeldBytes() + kHistoryBytes, 0);
     } catch (const std::bad_alloc&) {
         std::vector<std::uint8_t>().swap(ring_);
+        std::vector<std::uint8_t>().swap(history_);
         return false;
     }
     return true;
@@ -118,9 +126,33 @@ std::uint64_t Stream::Length() const {
     if (exact != kUnknown) return exact;
     if (containerBytes_ == kUnknown) return kUnknown;
     // The container's figure is an estimate; until the decoder has found the
-    // real end, the length must never meet the position early.
-    const std::uint64_t pos = Position();
-    return containerBytes_ <= pos ? pos + frameBytes_ : containerBytes_;
+    // real end, the length must never meet the position early. The playing
+    // point read by the next call is never more than a buffer past what has
+    // been handed over now.
+    const std::uint64_t handed = position_.load(std::memory_order_acquire);
+    return containerBytes_ <= handed ? handed + HeldBytes() : containerBytes_;
+}
+
+std::uint64_t Stream::Position() const {
+    const Clock::time_point now = Clock::now();
+    std::lock_guard playLock(playMutex_);
+    return PlayingPointLocked(now);
+}
+
+std::uint64_t Stream::PlayingPointLocked(Clock::time_point now) const {
+    if (!play_.running || now <= play_.at) return play_.start;
+    // Running only once the output has taken frames: the format is known.
+    const std::uint64_t mixedFrames = play_.mixed / frameBytes_;
+    const double played = std::chrono::duration<double>(now - play_.at).count() * rate_;
+    const std::uint64_t frames =
+        played >= static_cast<double>(mixedFrames) ? mixedFrames : static_cast<std::uint64_t>(played);
+    return play_.start + frames * frameBytes_;
+}
+
+bool Stream::Ended() const {
+    if (openPhase_.load(std::memory_order_acquire) == Phase::Failed) return true;
+    // Handed over to the end, and heard to the end.
+    return ended_.load(std::memory_order_acquire) && Position() == position_.load(std::memory_order_acquire);
 }
 
 bool Stream::Play() {
@@ -130,11 +162,48 @@ bool Stream::Play() {
 }
 
 bool Stream::Pause() {
+    std::lock_guard lk(mutex_);
     State expected = State::Playing;
-    return state_.compare_exchange_strong(expected, State::Paused);
+    if (!state_.compare_exchange_strong(expected, State::Paused)) return false;
+    HoldAtPlayingPoint();
+    return true;
 }
 
-void Stream::Stop() { state_.store(State::Stopped, std::memory_order_release); }
+void Stream::Stop() {
+    std::lock_guard lk(mutex_);
+    state_.store(State::Stopped, std::memory_order_release);
+    HoldAtPlayingPoint();
+}
+
+// Paused or stopped (the output takes nothing more): the playing point stands
+// still where the sound was, and the frames handed over but not heard yet go
+// back to the ring, so that playing on loses none of them.
+void Stream::HoldAtPlayingPoint() {
+    const Clock::time_point now = Clock::now();
+    std::lock_guard playLock(playMutex_);
+    const std::uint64_t heard = PlayingPointLocked(now);
+    const std::uint64_t handed = position_.load(std::memory_order_acquire);
+    std::size_t back = handed > heard ? static_cast<std::size_t>(handed - heard) : 0;
+    // Only the bytes the decoder has left alone (more than a buffer) come back.
+    back = std::min({back, HeldBytes(), ring_.size() - ringCount_});
+    if (back > 0 && !history_.empty()) {
+        ringRead_ = (ringRead_ + ring_.size() - back) % ring_.size();
+        ringCount_ += back;
+        historyWrite_ = (historyWrite_ + history_.size() - back) % history_.size();
+        position_.store(handed - back, std::memory_order_release);
+        ended_.store(false, std::memory_order_release);
+        // The resampler goes on from the last frame heard.
+        const std::size_t last = (historyWrite_ + history_.size() - frameBytes_) % history_.size();
+        FrameAsFloats(history_.data() + last, prev_.data());
+        phase_ = 0.0;
+    }
+    play_ = PlayRecord{handed - back, 0, {}, false};
+}
+
+std::size_t Stream::FreeRingBytes() const {
+    const std::size_t used = ringCount_ + HeldBytes();
+    return ring_.size() > used ? ring_.size() - used : 0;
+}
 
 bool Stream::Starved() const {
     std::lock_guard lk(mutex_);
@@ -229,6 +298,8 @@ void Stream::Decode() {
                     decoderAtEnd_ = false;
                     ended_.store(false, std::memory_order_release);
                     ResetMixerLocked();
+                    std::lock_guard playLock(playMutex_);
+                    play_ = PlayRecord{position_.load(std::memory_order_relaxed), 0, {}, false};
                 }
                 seekResult_ = ok;
             }
@@ -274,11 +345,10 @@ void Stream::PushBlock(const std::int16_t* data, int frames) {
     std::unique_lock lk(mutex_);
     while (done < bytes) {
         decoderWaiting_ = true;
-        wake_.wait(lk,
-                   [&] { return quit_ || seekPending_ || size - ringCount_ >= std::size_t(frameBytes_); });
+        wake_.wait(lk, [&] { return quit_ || seekPending_ || FreeRingBytes() >= std::size_t(frameBytes_); });
         decoderWaiting_ = false;
         if (quit_ || seekPending_) return;  // this block is from before the seek
-        const std::size_t n = std::min(size - ringCount_, bytes - done);
+        const std::size_t n = std::min(FreeRingBytes(), bytes - done);
         const std::size_t at = (ringRead_ + ringCount_) % size;
         const std::size_t first = std::min(n, size - at);
         std::memcpy(ring_.data() + at, src + done, first);
@@ -289,12 +359,16 @@ void Stream::PushBlock(const std::int16_t* data, int frames) {
     }
 }
 
-bool Stream::ReadFrame(float* out) {
-    if (ringCount_ < static_cast<std::size_t>(frameBytes_)) return false;
+void Stream::FrameAsFloats(const std::uint8_t* frame, float* out) const {
     std::int16_t s[2];
-    std::memcpy(s, ring_.data() + ringRead_, frameBytes_);
+    std::memcpy(s, frame, frameBytes_);
     out[0] = s[0] * (1.0f / 32768.0f);
     out[1] = (channels_ == 2 ? s[1] : s[0]) * (1.0f / 32768.0f);
+}
+
+bool Stream::ReadFrame(float* out) {
+    if (ringCount_ < static_cast<std::size_t>(frameBytes_)) return false;
+    FrameAsFloats(ring_.data() + ringRead_, out);
     return true;
 }
 
@@ -302,16 +376,18 @@ void Stream::ConsumeFrame() {
     // Frames never straddle the end of the ring or of the history: both sizes
     // are multiples of the frame size.
     std::memcpy(history_.data() + historyWrite_, ring_.data() + ringRead_, frameBytes_);
-    historyWrite_ = (historyWrite_ + frameBytes_) % kHistoryBytes;
+    historyWrite_ = (historyWrite_ + frameBytes_) % history_.size();
     ringRead_ = (ringRead_ + frameBytes_) % ring_.size();
     ringCount_ -= frameBytes_;
 }
 
-void Stream::MixInto(float* mix, int frames, int deviceRate) {
+void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point start) {
     if (state_.load(std::memory_order_acquire) != State::Playing || !Ready() ||
         ended_.load(std::memory_order_acquire))
         return;
     std::lock_guard lk(mutex_);
+    // A pause or a stop may have come while this waited for the lock.
+    if (state_.load(std::memory_order_acquire) != State::Playing) return;
     const float volume = volume_.load(std::memory_order_relaxed);
     const std::size_t before = ringCount_;
     float next[2];
@@ -338,18 +414,44 @@ void Stream::MixInto(float* mix, int frames, int deviceRate) {
         }
     }
     const std::size_t taken = before - ringCount_;
-    if (taken) position_.fetch_add(taken, std::memory_order_acq_rel);
+    const std::uint64_t from = position_.fetch_add(taken, std::memory_order_acq_rel);
+    {
+        std::lock_guard playLock(playMutex_);
+        if (play_.running && play_.at == start)
+            play_.mixed += taken;  // the same buffer, mixed in parts
+        else
+            play_ = PlayRecord{from, taken, start, true};
+    }
     if (ringCount_ < static_cast<std::size_t>(frameBytes_) && decoderAtEnd_)
         ended_.store(true, std::memory_order_release);
-    if (decoderWaiting_ && ring_.size() - ringCount_ >= ring_.size() / 4) wake_.notify_one();
+    // The decoder sleeps until half the ring is free, then fills it in one go:
+    // about one wake-up a second for a file, one in two for an address, with a
+    // second or two still buffered when it wakes.
+    if (decoderWaiting_ && FreeRingBytes() >= ring_.size() / 2) wake_.notify_one();
 }
 
 std::uint32_t Stream::RecentData(void* buffer, std::uint32_t length) {
     const std::uint32_t n = std::min(length, kHistoryBytes);
     auto* out = static_cast<std::uint8_t*>(buffer);
+    const Clock::time_point now = Clock::now();
     std::lock_guard lk(mutex_);
-    const std::size_t start = (historyWrite_ + kHistoryBytes - n) % kHistoryBytes;
-    const std::size_t first = std::min<std::size_t>(n, kHistoryBytes - start);
+    const std::size_t size = history_.size();
+    if (size == 0) {  // never played
+        std::memset(out, 0, n);
+        return n;
+    }
+    std::uint64_t heard = 0;
+    {
+        std::lock_guard playLock(playMutex_);
+        heard = PlayingPointLocked(now);
+    }
+    // The newest frames in the history are the ones handed over last; the
+    // ones not heard yet are left out.
+    const std::uint64_t handed = position_.load(std::memory_order_acquire);
+    const std::size_t notHeard =
+        handed > heard ? static_cast<std::size_t>(std::min<std::uint64_t>(handed - heard, size - n)) : 0;
+    const std::size_t start = (historyWrite_ + 2 * size - notHeard - n) % size;
+    const std::size_t first = std::min<std::size_t>(n, size - start);
     std::memcpy(out, history_.data() + start, first);
     std::memcpy(out + first, history_.data(), n - first);
     return n;

@@ -1,13 +1,17 @@
 #pragma once
 // Internal to the audio library: one playable stream. A decoder thread keeps
 // a bounded ring of the stream's 16-bit PCM filled ahead of the output; the
-// output callback takes frames from it (MixInto), which is what moves the
-// position. Position and length are atomics: reading them takes no stream lock.
+// output callback takes frames from it (MixInto) a whole device buffer at a
+// time. What the player sees (position, sample data) is the point the device
+// is playing now: the frames taken by the last callback, played out at the
+// stream's rate since that callback, never past what was taken. Reading the
+// position takes only the small lock of that record, never the stream's own.
 // An address is opened on the stream's own thread, so that creating it never
 // waits on the network: until it is ready it has no format (rate 0) and plays
 // nothing; if it cannot be opened it counts as an empty stream that has ended.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,6 +26,9 @@
 namespace bassimpl {
 
 constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+// The longest an output buffer lasts (the library's device opens with less):
+// the frames handed over but not heard yet are never more than this.
+constexpr double kMaxOutputSeconds = 0.1;
 
 class Stream {
 public:
@@ -50,18 +57,19 @@ public:
     // Nominal bit rate in kbit/s (the station's announcement or the codec's); 0 when unknown.
     int NominalKbps() const { return Ready() ? nominalKbps_ : 0; }
 
-    // Byte counts in the stream's own format.
-    std::uint64_t Position() const { return position_.load(std::memory_order_acquire); }
+    // Byte counts in the stream's own format. The position is the playing
+    // point: it moves on smoothly while playing, stands still while paused or
+    // stopped, is exactly the target right after a seek, and meets the length
+    // once the last frame has been heard.
+    std::uint64_t Position() const;
     std::uint64_t Length() const;
 
     bool Play();
     bool Pause();
     void Stop();
     State CurrentState() const { return state_.load(std::memory_order_acquire); }
-    bool Ended() const {
-        return openPhase_.load(std::memory_order_acquire) == Phase::Failed ||
-               ended_.load(std::memory_order_acquire);
-    }
+    // Failed to open, or played out: every frame handed over has been heard.
+    bool Ended() const;
     // Playing, but the decoder has not delivered yet (network, seek).
     bool Starved() const;
 
@@ -73,7 +81,8 @@ public:
     // may take the whole network time-out to answer.
     bool Seek(std::uint64_t bytes);
 
-    // The newest `length` bytes handed to the output (zeros before the first).
+    // The `length` bytes (at most kHistoryBytes) that end at the playing
+    // point (zeros before the first frame played).
     std::uint32_t RecentData(void* buffer, std::uint32_t length);
 
     // UTF-8 text of a tag, valid until the next call on this stream.
@@ -82,8 +91,11 @@ public:
     unsigned TagsGeneration() const { return tagsGeneration_.load(std::memory_order_acquire); }
 
     // Output callback: adds this stream's next `frames` device frames (stereo
-    // float) to `mix`, resampling to `deviceRate`.
-    void MixInto(float* mix, int frames, int deviceRate);
+    // float) to `mix`, resampling to `deviceRate`. `start` is when the
+    // callback began, the moment its buffer starts playing; calls with the
+    // same `start` are parts of one buffer.
+    using Clock = std::chrono::steady_clock;
+    void MixInto(float* mix, int frames, int deviceRate, Clock::time_point start);
 
     static constexpr std::uint32_t kHistoryBytes = 16384;
 
@@ -99,9 +111,17 @@ private:
     void Decode();
     void DecoderFailed();
     void PushBlock(const std::int16_t* data, int frames);
-    bool ReadFrame(float* out);  // ring front as floats; ring lock held
-    void ConsumeFrame();         // ring lock held
+    void FrameAsFloats(const std::uint8_t* frame, float* out) const;  // left and right
+    bool ReadFrame(float* out);                                       // ring front as floats; ring lock held
+    void ConsumeFrame();                                              // ring lock held
     void ResetMixerLocked();
+    void HoldAtPlayingPoint();                                      // ring lock held
+    std::uint64_t PlayingPointLocked(Clock::time_point now) const;  // play lock held
+    std::size_t FreeRingBytes() const;                              // ring lock held
+    // The decoder never fills the ring's last HeldBytes() before the read
+    // point: they hold the frames handed over but maybe not heard yet, which
+    // a pause gives back. More than a device buffer at the stream's own rate.
+    std::size_t HeldBytes() const;
 
     std::string location_;
     bool url_ = false;
@@ -119,8 +139,8 @@ private:
     std::atomic<unsigned> tagsGeneration_{0};
 
     std::atomic<State> state_{State::Stopped};
-    std::atomic<bool> ended_{false};
-    std::atomic<std::uint64_t> position_{0};
+    std::atomic<bool> ended_{false};                    // every frame has been handed to the output
+    std::atomic<std::uint64_t> position_{0};            // bytes handed to the output
     std::atomic<std::uint64_t> exactLength_{kUnknown};  // set when the decoder reaches the end
     std::atomic<float> volume_{1.0f};
 
@@ -147,8 +167,23 @@ private:
     std::array<float, 2> prev_{};
     double phase_ = 0.0;
 
-    std::array<std::uint8_t, kHistoryBytes> history_{};
+    // The frames taken by the output, newest last: the bytes a call for
+    // sample data may ask for, plus the ones not heard yet.
+    std::vector<std::uint8_t> history_;
     std::size_t historyWrite_ = 0;
+
+    // The playing point's record: the last buffer took `mixed` bytes from
+    // `start` when it began at `at`. Held (not running) while paused or
+    // stopped and after a seek, so the point stands still. Guarded by
+    // playMutex_, which is taken after mutex_ and never held for long.
+    struct PlayRecord {
+        std::uint64_t start = 0;
+        std::uint64_t mixed = 0;
+        Clock::time_point at{};
+        bool running = false;
+    };
+    mutable std::mutex playMutex_;
+    PlayRecord play_;
 
     // Tags: gathered by the decoder thread (addresses) or read on demand (files).
     Tags tags_;

@@ -28,7 +28,16 @@ using bassimpl::Stream;
 namespace {
 
 constexpr int kDeviceChannels = 2;
-constexpr int kDeviceFrames = 1024;
+
+// The frames of one output buffer at a device rate: the largest power of two
+// that lasts under 95 ms. The device's thread wakes once per buffer, so this
+// is about eleven times a second at 44 or 48 kHz, while what is handed over
+// reaches the ear within 100 ms. SDL asks for a power of two.
+int DeviceFramesFor(int rate) {
+    int frames = 128;
+    while (frames * 2 < bassimpl::kMaxOutputSeconds * 0.95 * rate) frames *= 2;
+    return frames;
+}
 
 // Streams of addresses are released on a thread of their own: a stream whose
 // thread sits in a name lookup or a connect may take a while to stop, and the
@@ -86,6 +95,7 @@ struct Library {
     SDL_AudioDeviceID device = 0;  // open only while a stream plays
     SDL_AudioSpec want{};
     int deviceRate = 0;
+    int deviceFrames = 0;  // per callback
     std::vector<float> mix;
 
     ~Library() { Shutdown(); }
@@ -95,15 +105,24 @@ struct Library {
     bool OpenDevice() {
         SDL_AudioSpec have{};
         // The device may run at its own rate; the mixer resamples every stream to it.
-        const SDL_AudioDeviceID id =
+        // The callback's buffer is always the size asked for (SDL rebuffers
+        // when the driver's own differs): letting the driver choose could
+        // mean a small period and many more wake-ups.
+        SDL_AudioDeviceID id =
             SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (id != 0 && have.samples > DeviceFramesFor(have.freq)) {
+            // A lower rate than asked: the buffer would last too long.
+            SDL_CloseAudioDevice(id);
+            want.samples = static_cast<Uint16>(DeviceFramesFor(have.freq));
+            id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        }
         if (id == 0) return false;
         {
             // The device's thread runs once unpaused; its callback reads these under the mix lock.
             std::lock_guard mixLock(mixMutex);
             deviceRate = have.freq;
-            mix.assign(static_cast<std::size_t>(std::max<int>(have.samples, kDeviceFrames)) * kDeviceChannels,
-                       0.0f);
+            deviceFrames = have.samples;
+            mix.assign(static_cast<std::size_t>(have.samples) * kDeviceChannels, 0.0f);
         }
         device = id;
         SDL_PauseAudioDevice(id, 0);
@@ -155,14 +174,20 @@ Library& Lib() {
 
 void OutputCallback(void*, Uint8* out, int len) {
     Library& lib = Lib();
+    // This buffer starts playing now: the streams' playing points run from here.
+    const auto now = std::chrono::steady_clock::now();
     auto* samples = reinterpret_cast<Sint16*>(out);
     int frames = len / static_cast<int>(sizeof(Sint16) * kDeviceChannels);
     std::lock_guard mixLock(lib.mixMutex);
     while (frames > 0) {
         const int chunk = std::min(frames, static_cast<int>(lib.mix.size() / kDeviceChannels));
+        if (chunk <= 0) {
+            std::memset(samples, 0, static_cast<std::size_t>(frames) * kDeviceChannels * sizeof(Sint16));
+            return;
+        }
         float* mix = lib.mix.data();
         std::fill(mix, mix + chunk * kDeviceChannels, 0.0f);
-        for (auto& [handle, stream] : lib.streams) stream->MixInto(mix, chunk, lib.deviceRate);
+        for (auto& [handle, stream] : lib.streams) stream->MixInto(mix, chunk, lib.deviceRate, now);
         for (int i = 0; i < chunk * kDeviceChannels; ++i) {
             const float v = std::clamp(mix[i] * 32768.0f, -32768.0f, 32767.0f);
             samples[i] = static_cast<Sint16>(std::lrint(v));
@@ -253,7 +278,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
     lib.want.freq = freq ? static_cast<int>(freq) : 44100;
     lib.want.format = AUDIO_S16SYS;
     lib.want.channels = kDeviceChannels;
-    lib.want.samples = kDeviceFrames;
+    lib.want.samples = static_cast<Uint16>(DeviceFramesFor(lib.want.freq));
     lib.want.callback = &OutputCallback;
     // Opened once to learn that it works and its rate; then it rests until a stream plays.
     if (!lib.OpenDevice()) {
@@ -269,6 +294,12 @@ DWORD BASS_GetDeviceRate() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
     return lib.ready ? static_cast<DWORD>(lib.deviceRate) : 0;
+}
+
+DWORD BASS_GetDeviceBufferFrames() {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    return lib.ready ? static_cast<DWORD>(lib.deviceFrames) : 0;
 }
 
 BOOL BASS_OutputOpen() {

@@ -61,6 +61,11 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 // Not among the design's calls: the output device's rate in Hz, 0 while the
 // library is not started. For tests and benchmarks.
 DWORD BASS_GetDeviceRate();
+// Not among the design's calls: the frames of one output buffer at the
+// device's rate (what the output callback mixes at a time, and so how long
+// the device's thread sleeps between two wake-ups), 0 while the library is
+// not started. Always under 100 ms of sound. For tests and benchmarks.
+DWORD BASS_GetDeviceBufferFrames();
 // Not among the design's calls: true while the output device is open, which
 // it is only while some stream plays. For tests and benchmarks.
 BOOL BASS_OutputOpen();

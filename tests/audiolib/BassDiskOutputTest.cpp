@@ -129,3 +129,28 @@ TEST_F(BassDiskOutput, ADeviceAtAnotherRateGetsTheToneResampled) {
     const int sourcePeak = PeakOf(reinterpret_cast<const qint16*>(source.constData()), source.size() / 2);
     EXPECT_NEAR(peak, sourcePeak, sourcePeak * 0.01);
 }
+
+// Paused in the middle of a buffer, the stream goes on exactly where the sound
+// stopped: the frames handed over but not heard yet are played after the
+// pause instead of being lost. The device closes during the pause, and opened
+// again it records anew, so the recording starts with the resumed sound.
+TEST_F(BassDiskOutput, PlayingOnAfterAPauseStartsWhereTheSoundStopped) {
+    const QString ramp = dir_.filePath("ramp.wav");
+    ASSERT_TRUE(AudioTest::WriteRampWav(ramp, 44000, 3.0));
+    OpenStream(ramp);
+    ASSERT_NE(CurrentStream, 0u);
+    PlayStream();
+    ASSERT_TRUE(WaitFor([] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) >= 44000; }, 3000));
+    QThread::msleep(30);  // somewhere inside a buffer
+    SetPaused(true);
+    ASSERT_FALSE(BASS_OutputOpen());
+    const QWORD heard = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) / 2;
+    SetPaused(false);
+    ASSERT_TRUE(WaitFor(
+        [&] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) / 2 > heard + 8800; }, 3000));
+    const QByteArray out = Recorded();
+    const auto* samples = reinterpret_cast<const qint16*>(out.constData());
+    ASSERT_GE(out.size(), 8800 * 4);
+    for (int i = 0; i < 8800; ++i)
+        ASSERT_EQ(static_cast<quint16>(samples[2 * i]), static_cast<quint16>(heard + i)) << i;
+}

@@ -46,6 +46,18 @@ inline QByteArray WavHeaderStart(quint32 riffSize, quint16 channels, quint32 rat
     return h;
 }
 
+// A mono 16-bit WAV whose frame i holds the sample i (wrapping at 16 bits),
+// so that any stretch of sample data tells which frames it is.
+inline bool WriteRampWav(const QString& path, quint32 rate, double seconds) {
+    const auto frames = static_cast<quint32>(rate * seconds);
+    QByteArray wav = WavHeaderStart(36 + frames * 2, 1, rate, 2, 16);
+    wav += "data";
+    AppendLe32(wav, frames * 2);
+    for (quint32 i = 0; i < frames; ++i) AppendLe16(wav, static_cast<quint16>(i));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+}
+
 // Path of a file under tests/fixtures/audio/.
 inline QString Fixture(const char* name) { return TestSupport::Fixtures() + "audio/" + name; }
 inline QByteArray FixtureBytes(const char* name) { return Fixture(name).toUtf8(); }
