@@ -148,7 +148,13 @@ TEST_F(BassDiskOutput, PlayingOnAfterAPauseStartsWhereTheSoundStopped) {
     SetPaused(false);
     ASSERT_TRUE(WaitFor(
         [&] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) / 2 > heard + 8800; }, 3000));
-    const QByteArray out = Recorded();
+    const DWORD buffer = BASS_GetDeviceBufferFrames();
+    ASSERT_NE(buffer, 0u);
+    QByteArray out = Recorded();
+    // SDL may play a buffer of silence while the device starts, before the
+    // first callback: that is not sound of the stream.
+    while (out.size() >= qsizetype(buffer * 4) && out.left(buffer * 4).count('\0') == qsizetype(buffer * 4))
+        out.remove(0, buffer * 4);
     const auto* samples = reinterpret_cast<const qint16*>(out.constData());
     ASSERT_GE(out.size(), 8800 * 4);
     for (int i = 0; i < 8800; ++i)
