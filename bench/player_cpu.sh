@@ -138,6 +138,7 @@ for state in ${STATES:-playing scrolling paused stopped unmapped}; do
   rows=""
   for _ in $(seq "$RUNS"); do
     r=$(measure "$state")
+    [ "$r" = none ] && r=$(measure "$state")  # a busy machine may miss the first window
     [ "$r" = none ] && { echo "$state: the window was not shown"; continue 2; }
     rows="$rows$r"$'\n'
   done

@@ -268,6 +268,7 @@ void TForm1::UpdateFrameTimers() {
     const bool seen = WaveformSeen();
     Info_Box->SetOutOfSight(!seen);
     const bool moving = !StoppedFlag && !PlayerCore::StreamPaused() && seen;
+    WakeClock();  // one tick brings labels up to date that changed out of sight
     if (moving == Timer4->Enabled()) return;
     Timer4->SetEnabled(moving);
     Info_Box->FollowFrames(moving);
