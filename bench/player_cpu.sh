@@ -15,7 +15,9 @@
 # decoding the same DURATION seconds of the file to its null output, and the
 # engine alone (bench/engine_cpu: the audio library playing the file with the
 # same output and no window), when it has been built. Each state runs RUNS
-# times (3); the medians are printed, CPU scaled to 30 s.
+# times (3); the medians are printed, CPU scaled to 30 s, with the X server's
+# own CPU over the same window. BENCH_DISPLAY=:N (and BENCH_XSERVER_PID) runs
+# on that X server, a real Xorg say, instead of a fresh Xvfb.
 # Goals: playing <= 0.18 s and <= 80 wake-ups/s; paused and stopped <= 0.02 s
 # and <= 5 wake-ups/s; unmapped about the engine alone.
 #   usage: bench/player_cpu.sh [build-folder or bin-folder] [runs] [seconds]
@@ -41,12 +43,29 @@ ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=300" -f lavfi 
   echo "player_cpu: ffmpeg could not make the test file" >&2; exit 2; }
 ln "$SONG" "$LONG_SONG"
 
-exec 5>"$T/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.05; done
-[ -s "$T/display" ] || { echo "player_cpu: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$(head -1 "$T/display")
+# BENCH_DISPLAY (with BENCH_XSERVER_PID) runs on another X server, a real
+# Xorg say, instead of a fresh Xvfb.
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+  export DISPLAY=$BENCH_DISPLAY
+  SERVER=${BENCH_XSERVER_PID:-}
+else
+  exec 5>"$T/display"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XPID=$!
+  SERVER=$XPID
+  for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.05; done
+  [ -s "$T/display" ] || { echo "player_cpu: Xvfb did not start" >&2; exit 2; }
+  export DISPLAY=:$(head -1 "$T/display")
+fi
+# The X server's own CPU ticks, so that what the player makes it do shows too.
+server_ticks() {
+  [ -n "$SERVER" ] || { echo 0; return; }
+  local f
+  f=$(cat /proc/"$SERVER"/stat 2>/dev/null) || { echo 0; return; }
+  f=${f##*) }
+  set -- $f
+  echo $((${12} + ${13}))
+}
 
 # The player's files; the config and the list are laid anew for every run
 # because the player writes both back at its close.
@@ -73,7 +92,7 @@ sample() {
 }
 HZ=$(getconf CLK_TCK)
 
-# One run: prints "cpu-seconds-per-30s wakeups-per-second rss-kB schedstat-cpu-per-30s".
+# One run: prints "cpu-seconds-per-30s wakeups-per-second rss-kB schedstat-cpu-per-30s x-server-cpu-per-30s".
 measure() {  # $1: playing | scrolling | paused | stopped | unmapped
   local stop=0 song=$SONG
   [ "$1" = stopped ] && stop=1
@@ -95,20 +114,22 @@ measure() {  # $1: playing | scrolling | paused | stopped | unmapped
     xdotool windowfocus --sync "$win" key space  # the player's pause key
   fi
   sleep "$SETTLE"
-  local a b
+  local a b xa xb
+  xa=$(server_ticks)
   a=$(sample "$PLAYER")
   sleep "$DURATION"
   b=$(sample "$PLAYER")
+  xb=$(server_ticks)
   local rss
   rss=$(awk '/^VmRSS/ {print $2}' /proc/"$PLAYER"/status)
   kill -TERM "$PLAYER" 2>/dev/null
   wait "$PLAYER" 2>/dev/null
   PLAYER=
   # Thread by thread: a thread seen only at the end started in the window.
-  awk -v hz="$HZ" -v d="$DURATION" -v rss="$rss" '
+  awk -v hz="$HZ" -v d="$DURATION" -v rss="$rss" -v x="$((xb - xa))" '
     FNR == NR { t[$1] = $2; n[$1] = $3; v[$1] = $4; next }
     { dt += $2 - t[$1]; dn += $3 - n[$1]; dv += $4 - v[$1] }
-    END { printf "%.3f %.1f %d %.3f\n", dt / hz * 30 / d, dv / d, rss, dn / 1e9 * 30 / d }' \
+    END { printf "%.3f %.1f %d %.3f %.3f\n", dt / hz * 30 / d, dv / d, rss, dn / 1e9 * 30 / d, x / hz * 30 / d }' \
     <(echo "$a") <(echo "$b")
 }
 
@@ -142,8 +163,8 @@ for state in ${STATES:-playing scrolling paused stopped unmapped}; do
     [ "$r" = none ] && { echo "$state: the window was not shown"; continue 2; }
     rows="$rows$r"$'\n'
   done
-  printf '%-10s CPU %s s per 30 s (scheduler: %s s), wake-ups %s /s, RSS %s kB   (runs: %s)\n' "$state:" \
-    "$(echo -n "$rows" | median 1)" "$(echo -n "$rows" | median 4)" "$(echo -n "$rows" | median 2)" \
-    "$(echo -n "$rows" | median 3)" "$(echo -n "$rows" | awk '{printf "%s/%s ", $1, $2}')"
+  printf '%-10s CPU %s s per 30 s (scheduler: %s s), wake-ups %s /s, RSS %s kB, X server %s s   (runs: %s)\n' \
+    "$state:" "$(echo -n "$rows" | median 1)" "$(echo -n "$rows" | median 4)" "$(echo -n "$rows" | median 2)" \
+    "$(echo -n "$rows" | median 3)" "$(echo -n "$rows" | median 5)" "$(echo -n "$rows" | awk '{printf "%s/%s ", $1, $2}')"
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
