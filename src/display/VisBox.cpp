@@ -28,7 +28,9 @@ void TVisBox::ShowFrame(const QImage& frame, int x, int y) {
         frame_ = frame.convertToFormat(QImage::Format_RGB32);
     }
     origin_ = QPoint(x, y);
-    update();
+    // Painted and flushed now, with whatever else of the window waits to be:
+    // a posted update would cost another pass of the event loop every frame.
+    repaint();
 }
 
 void TVisBox::ClearFrame() {

@@ -10,10 +10,9 @@ class TVisBox : public QWidget {
 public:
     explicit TVisBox(QWidget* parent = nullptr);
 
-    // One block copy of a frame onto the panel at (x, y), shown at the next
-    // paint. The copy goes into a buffer kept from the previous frame, so a
-    // frame of the same size costs no allocation; the caller may change its
-    // own pixels right after the call.
+    // One block copy of a frame onto the panel at (x, y), painted at once. The copy goes into a buffer kept
+    // from the previous frame, so a frame of the same size costs no allocation; the caller may change its own
+    // pixels right after the call.
     void ShowFrame(const QImage& frame, int x, int y);
     // Drops the copy: the panel shows its plain colour until the next frame.
     void ClearFrame();

@@ -215,11 +215,11 @@ void TForm1::Timer3Timer() {
     }
 }
 
-// The title line steps on the same tick while the waveform runs, so one
-// paint and one flush of the window serve both.
+// The title line steps on the same tick while the waveform runs, before the
+// frame, whose immediate paint then serves both with one flush.
 void TForm1::Timer4Timer() {
-    PlayerCore::DrawVisual(0, 0);
     Info_Box->FrameTick();
+    PlayerCore::DrawVisual(0, 0);
 }
 
 bool TForm1::WaveformSeen() const {

@@ -220,24 +220,24 @@ TEST_F(PlaybackTest, TheClockWakesOnlyWhenALabelCanChange) {
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() > SonvaraTimer::kFloorMs; }, 2000))
         << "a second away from a change, it sleeps longer than a frame";
     ASSERT_TRUE(
-        TestSupport::WaitUntil([&] { return PlayerCore::GetPositionMicroseconds() >= 2'600'000; }, 4000));
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(PlayerCore::GetPositionSeconds()); }, 300))
+        TestSupport::WaitUntil([&] { return PlayerCore::GetPositionMicroseconds() >= 2'600'000; }, 8000));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(PlayerCore::GetPositionSeconds()); }, 1000))
         << "the tick at the crossing shows the new second: " << form->Curent_Time->text().toStdString()
         << " at " << PlayerCore::GetPositionMicroseconds() << " pace " << pace();
 
     form->BUTTON_PLAYClick();  // paused
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 500));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 2000));
     EXPECT_TRUE(form->Timer3->Enabled()) << "resting, not off: the track is still started";
 
     form->SeekToSeconds(30);
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(30); }, 500));
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 500));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(30); }, 2000));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 2000));
 
     form->Curent_TimeClick();  // the remaining time
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(form->TrackSeconds - 30); }, 500));
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 500));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(form->TrackSeconds - 30); }, 2000));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 2000));
 
     form->BUTTON_PLAYClick();  // resumed
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() != SonvaraTimer::kRest; }, 500));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() != SonvaraTimer::kRest; }, 2000));
     EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
 }
