@@ -5,7 +5,7 @@
 namespace ClockPace {
 
 int NextTickMs(const State& s) {
-    if (s.framesRun || !s.formatKnown) return kFloorMs;
+    if (!s.formatKnown) return kFloorMs;
     if (s.paused) return kRest;
     const std::int64_t position = std::max<std::int64_t>(s.positionUs, 0);
     if (s.trackSeconds > 0 && position >= std::int64_t(s.trackSeconds) * 1'000'000 - kNearEndUs)

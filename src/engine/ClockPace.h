@@ -3,9 +3,9 @@
 // rounded to whole seconds (so a label changes as the position passes each
 // half second) and the seek bar whole percents of those, so while nothing
 // else runs the clock need wake only at the next such crossing, and not at
-// all while the stream is paused. The waveform's frames, a stream that is
-// still connecting and the last seconds of a track (where the end must be
-// noticed at once, so the next entry follows without a gap) keep the floor.
+// all while the stream is paused. A stream that is still connecting and the
+// last seconds of a track (where the end must be noticed at once, so the next
+// entry follows without a gap) keep the floor.
 #include <cstdint>
 
 namespace ClockPace {
@@ -16,7 +16,6 @@ constexpr int kLongestMs = 1000;
 constexpr std::int64_t kNearEndUs = 2'000'000;
 
 struct State {
-    bool framesRun = false;    // the waveform ticks: the clock shares its pass
     bool formatKnown = false;  // false while an address still connects
     bool paused = false;       // the stream itself is paused
     std::int64_t positionUs = 0;

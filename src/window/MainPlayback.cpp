@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "base/Location.h"
 #include "base/SonvaraTimer.h"
@@ -215,10 +216,12 @@ void TForm1::Timer3Timer() {
     }
 }
 
-// The title line steps on the same tick while the waveform runs, before the
-// frame, whose immediate paint then serves both with one flush.
+// One tick for everything that moves while the waveform runs: the title's
+// step and the clock's tick when they are due, then the frame, whose
+// immediate paint serves all three with one flush.
 void TForm1::Timer4Timer() {
     Info_Box->FrameTick();
+    if (ClockDueOnFrame()) Timer3Timer();
     PlayerCore::DrawVisual(0, 0);
 }
 
@@ -227,38 +230,48 @@ bool TForm1::WaveformSeen() const {
     return isVisible() && !isMinimized() && window != nullptr && window->isExposed() && VIS_BOX->isVisible();
 }
 
-// The clock and the waveform tick at the same pace. Started together they
-// fire in the same pass of the event loop, so one paint and one flush of the
-// window serve both; a timer started on its own would tick out of step.
-static void RestartInStep(SonvaraTimer* timer) {
-    timer->SetEnabled(false);
-    timer->SetEnabled(true);
+// While the frames run, the clock's own timer rests and the frames bring its
+// ticks, so it never wakes the window on a pass of its own.
+bool TForm1::ClockRidesFrames() const { return Timer4->Enabled() && Timer3->Enabled(); }
+
+bool TForm1::ClockDueOnFrame() const {
+    return ClockRidesFrames() && clockFrames_.isValid() && clockFrames_.elapsed() >= clockDueMs_;
 }
 
 void TForm1::StartClock() {
-    if (Timer3->Enabled()) {
-        WakeClock();
-        return;
-    }
-    Timer3->SetEnabled(true);
-    if (Timer4->Enabled()) RestartInStep(Timer4);
+    if (!Timer3->Enabled()) Timer3->SetEnabled(true);
+    WakeClock();
 }
 
-// Something the clock shows may have changed: its next tick comes at the
-// floor, in step with the waveform when that runs, and paces itself again.
-void TForm1::WakeClock() { Timer3->SetPace(ClockPace::kFloorMs); }
+// Something the clock shows may have changed: it ticks on the next frame, or
+// soon, and paces itself again.
+void TForm1::WakeClock() {
+    if (ClockRidesFrames()) {
+        Timer3->SetPace(SonvaraTimer::kRest);
+        clockFrames_.start();
+        clockDueMs_ = 0;
+    } else {
+        Timer3->SetPace(ClockPace::kFloorMs);
+    }
+}
 
-// Without the waveform the clock wakes only when a label can change: at the
-// next whole second of the position, near the end at the floor, never while
-// the stream is paused.
+// The clock wakes only when a label can change: at the next change of the
+// shown second, near the end on every frame or at the floor, never while the
+// stream is paused.
 void TForm1::PaceClock() {
     ClockPace::State state;
-    state.framesRun = Timer4->Enabled();
     state.formatKnown = PlayerCore::GetSampleRate() != 0;
     state.paused = PlayerCore::StreamPaused();
     state.positionUs = PlayerCore::GetPositionMicroseconds();
     state.trackSeconds = TrackSeconds;
-    Timer3->SetPace(ClockPace::NextTickMs(state));
+    const int next = ClockPace::NextTickMs(state);
+    if (!ClockRidesFrames()) {
+        Timer3->SetPace(next);
+        return;
+    }
+    Timer3->SetPace(SonvaraTimer::kRest);
+    clockFrames_.start();
+    clockDueMs_ = next == ClockPace::kRest ? std::numeric_limits<qint64>::max() : next;
 }
 
 // The waveform moves only while a stream plays and its panel can be seen:
@@ -268,11 +281,11 @@ void TForm1::UpdateFrameTimers() {
     const bool seen = WaveformSeen();
     Info_Box->SetOutOfSight(!seen);
     const bool moving = !StoppedFlag && !PlayerCore::StreamPaused() && seen;
-    WakeClock();  // one tick brings labels up to date that changed out of sight
-    if (moving == Timer4->Enabled()) return;
-    Timer4->SetEnabled(moving);
-    Info_Box->FollowFrames(moving);
-    if (moving && Timer3->Enabled()) RestartInStep(Timer3);
+    if (moving != Timer4->Enabled()) {
+        Timer4->SetEnabled(moving);
+        Info_Box->FollowFrames(moving);
+    }
+    WakeClock();  // one tick brings up to date what changed out of sight
 }
 
 // Makes the selected line current and starts it; nothing starts without a selection.

@@ -10,6 +10,7 @@
 //   MainDialogs.cpp        the tag dialog and the about box
 // TForm1.cpp holds the window description: the components and their bindings,
 // each made through HandlerBinding so that every handler runs guarded.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -97,7 +98,7 @@ public:
     void Timer3Timer();
     void ShowStreamTitle();
     void Timer4Timer();
-    // Starts the clock in step with a running waveform.
+    // Starts the clock; it rides on the waveform's frames while they run.
     void StartClock();
     // Something the clock shows may have changed: tick soon.
     void WakeClock();
@@ -106,6 +107,8 @@ public:
     // Runs the waveform's timer exactly while it can change what is seen.
     void UpdateFrameTimers();
     bool WaveformSeen() const;
+    bool ClockRidesFrames() const;
+    bool ClockDueOnFrame() const;
     void BUTTON_PLAYClick();
     void BUTTON_STOPClick();
     void BUTTON_SKIPClick();
@@ -243,5 +246,7 @@ private:
     void BuildComponents();  // the window description
     bool shown_ = false;
     bool closed_ = false;
+    QElapsedTimer clockFrames_;  // while the clock rides on the frames: since its last tick
+    qint64 clockDueMs_ = 0;
     bool closeDone_ = false;
 };

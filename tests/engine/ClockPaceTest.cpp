@@ -34,8 +34,6 @@ TEST(ClockPace, WakesWhenALabelCanChange) {
         {"on a whole second: half a second later", Playing(10'000'000, 300), 501},
         {"on a half: a whole second later, no more", Playing(10'500'000, 300), 1000},
         {"just before a half: the floor", Playing(10'499'500, 300), kFloorMs},
-        {"the waveform runs: in its step",
-         with(Playing(10'250'000, 300), [](auto& s) { s.framesRun = true; }), kFloorMs},
         {"an address that still connects", with(Playing(0, 0), [](auto& s) { s.formatKnown = false; }),
          kFloorMs},
         {"paused", with(Playing(10'250'000, 300), [](auto& s) { s.paused = true; }), kRest},

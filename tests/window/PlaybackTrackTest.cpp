@@ -7,6 +7,7 @@
 #include "BoxFixture.h"
 #include "PlaybackFixture.h"
 #include "base/Location.h"
+#include "engine/TimeText.h"
 #include "playlistbox/PlaylistView.h"
 
 using namespace PlayListFunctions;
@@ -321,8 +322,9 @@ TEST_F(PlaybackTest, NothingStartsWithoutEntriesOrBoxLines) {
     EXPECT_EQ(PlaylistTitles[0], QStringLiteral("0.xyz"));
 }
 
-// The waveform's timer wakes only while a stream plays in sight, and then in
-// step with the clock: one pass of the event loop, one paint for both.
+// The waveform's timer wakes only while a stream plays in sight, and then
+// the clock rides on its frames: one pass of the event loop, one paint for
+// both, and the labels still follow the position.
 TEST_F(PlaybackTest, TheWaveformTimerRunsOnlyWhileAStreamPlaysInSight) {
     // Long enough not to end while the steps run.
     BoxTest::WriteSilentWav(MediaFolder() + "one.wav", 60);
@@ -332,8 +334,13 @@ TEST_F(PlaybackTest, TheWaveformTimerRunsOnlyWhileAStreamPlaysInSight) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     TestSupport::Pump(30);
     SetPlaylist({MediaFolder() + "one.wav", MediaFolder() + "two.wav"}, 0);
-    const auto inStep = [&] {
-        return std::abs(form->Timer3->RemainingMs() - form->Timer4->RemainingMs()) <= 1;
+    const auto ridesFrames = [&] { return form->Timer3->PaceMs() == SonvaraTimer::kRest; };
+    const auto labelFollows = [&] {
+        return TestSupport::WaitUntil(
+            [&] {
+                return form->Curent_Time->text() == TimeText::Format(PlayerCore::GetPositionSeconds(), false);
+            },
+            2000);
     };
     // Each step after the one before it.
     const struct {
@@ -370,14 +377,15 @@ TEST_F(PlaybackTest, TheWaveformTimerRunsOnlyWhileAStreamPlaysInSight) {
         TestSupport::Pump(30);
         EXPECT_EQ(form->Timer4->Enabled(), s.waveform) << s.what;
         if (s.waveform && form->Timer3->Enabled()) {
-            EXPECT_TRUE(inStep()) << s.what << ": " << form->Timer3->RemainingMs() << " against "
-                                  << form->Timer4->RemainingMs();
+            EXPECT_TRUE(ridesFrames()) << s.what << ": its own timer at " << form->Timer3->PaceMs() << " ms";
+            EXPECT_TRUE(labelFollows()) << s.what << ": " << form->Curent_Time->text().toStdString();
         }
     }
-    // A seek restarts the clock after the drag: in step with the waveform again.
+    // A seek restarts the clock after the drag: on the frames again.
     form->TRACKBAR_SONGMouseDown(Qt::LeftButton, {}, 10, 2);
     TestSupport::Pump(7);
     form->TRACKBAR_SONGMouseUp(Qt::LeftButton, {}, 10, 2);
     EXPECT_TRUE(form->Timer3->Enabled());
-    EXPECT_TRUE(inStep());
+    EXPECT_TRUE(ridesFrames());
+    EXPECT_TRUE(labelFollows());
 }
