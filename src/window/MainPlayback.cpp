@@ -243,16 +243,21 @@ void TForm1::StartClock() {
     WakeClock();
 }
 
+// While the clock rides the frames: its tick comes on the first frame at
+// least `ms` from now.
+void TForm1::ClockDueOnFrameIn(qint64 ms) {
+    Timer3->SetPace(SonvaraTimer::kRest);
+    clockFrames_.start();
+    clockDueMs_ = ms;
+}
+
 // Something the clock shows may have changed: it ticks on the next frame, or
 // soon, and paces itself again.
 void TForm1::WakeClock() {
-    if (ClockRidesFrames()) {
-        Timer3->SetPace(SonvaraTimer::kRest);
-        clockFrames_.start();
-        clockDueMs_ = 0;
-    } else {
+    if (ClockRidesFrames())
+        ClockDueOnFrameIn(0);
+    else
         Timer3->SetPace(ClockPace::kFloorMs);
-    }
 }
 
 // The clock wakes only when a label can change: at the next change of the
@@ -265,13 +270,10 @@ void TForm1::PaceClock() {
     state.positionUs = PlayerCore::GetPositionMicroseconds();
     state.trackSeconds = TrackSeconds;
     const int next = ClockPace::NextTickMs(state);
-    if (!ClockRidesFrames()) {
+    if (!ClockRidesFrames())
         Timer3->SetPace(next);
-        return;
-    }
-    Timer3->SetPace(SonvaraTimer::kRest);
-    clockFrames_.start();
-    clockDueMs_ = next == ClockPace::kRest ? std::numeric_limits<qint64>::max() : next;
+    else
+        ClockDueOnFrameIn(next == ClockPace::kRest ? std::numeric_limits<qint64>::max() : next);
 }
 
 // The waveform moves only while a stream plays and its panel can be seen:
@@ -306,8 +308,7 @@ void TForm1::BUTTON_PLAYClick() {
         PausedFlag = !PausedFlag;
         PlayerCore::SetPaused(PausedFlag);
         PlayerChanged();
-        UpdateFrameTimers();
-        WakeClock();
+        UpdateFrameTimers();  // and wakes the clock
     }
 }
 

@@ -109,6 +109,7 @@ public:
     bool WaveformSeen() const;
     bool ClockRidesFrames() const;
     bool ClockDueOnFrame() const;
+    void ClockDueOnFrameIn(qint64 ms);
     void BUTTON_PLAYClick();
     void BUTTON_STOPClick();
     void BUTTON_SKIPClick();
