@@ -191,6 +191,22 @@ protected:
         return c;
     }
 
+    // The pointer moved to p and the left button pressed and held there.
+    static QStringList PressAt(QPoint p) {
+        return {"mousemove",
+                QString::number(p.x()),
+                QString::number(p.y()),
+                "sleep",
+                "0.3",
+                "mousedown",
+                "1",
+                "sleep",
+                "0.3"};
+    }
+
+    // A rest where the pointer is, then the left button let go.
+    static QStringList Release() { return {"sleep", "0.5", "mouseup", "1", "sleep", "0.3"}; }
+
     QPoint BoxScreenPoint(int line) const {
         TPlayListBox* box = form->PLAY_LIST;
         const QPoint local = line < box->count() ? box->visualItemRect(box->item(line)).center()
@@ -213,22 +229,7 @@ TEST_F(DesktopDrop, AFileDraggedFromAnotherProgramIsAddedToThePlaylist) {
 
     const QPoint start(kHelperX + kHelperSize / 2, kHelperY + kHelperSize / 2);
     const QPoint box = BoxScreenPoint(0);
-    QStringList c = {"mousemove",
-                     QString::number(start.x()),
-                     QString::number(start.y()),
-                     "sleep",
-                     "0.3",
-                     "mousedown",
-                     "1",
-                     "sleep",
-                     "0.3"};
-    c << Glide(start, box, 12) << "sleep"
-      << "0.5"
-      << "mouseup"
-      << "1"
-      << "sleep"
-      << "0.3";
-    Pointer(c);
+    Pointer(PressAt(start) << Glide(start, box, 12) << Release());
 
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return PlaylistLocations.contains(file); }, 5000))
         << "entries: " << PlaylistLocations.join(',').toStdString()
@@ -251,15 +252,7 @@ TEST_F(DesktopDrop, AnEntryDraggedOutArrivesAsAFileToCopy) {
 
     const QPoint line = BoxScreenPoint(1);
     const QPoint target(kHelperX + kHelperSize / 2, kHelperY + kHelperSize / 2);
-    QStringList c = {"mousemove",
-                     QString::number(line.x()),
-                     QString::number(line.y()),
-                     "sleep",
-                     "0.3",
-                     "mousedown",
-                     "1",
-                     "sleep",
-                     "0.3"};
+    QStringList c = PressAt(line);
     // The drag passes over the box on its way out: the box must not take it.
     QList<int> ownEffects;
     auto note = [&](Qt::KeyboardModifiers, QPoint, int& effect) { ownEffects.append(effect); };
@@ -269,12 +262,7 @@ TEST_F(DesktopDrop, AnEntryDraggedOutArrivesAsAFileToCopy) {
     const QPoint below = box->viewport()->mapToGlobal(QPoint(40, box->viewport()->height() + 15));
     const QPoint inside = box->viewport()->mapToGlobal(QPoint(60, box->viewport()->height() - 30));
     c << Glide(line, below, 4) << Glide(below, inside, 4) << "sleep"
-      << "0.3" << Glide(inside, target, 14) << "sleep"
-      << "0.5"
-      << "mouseup"
-      << "1"
-      << "sleep"
-      << "0.3";
+      << "0.3" << Glide(inside, target, 14) << Release();
     Pointer(c);
 
     ASSERT_TRUE(HelperEnds());
