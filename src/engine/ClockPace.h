@@ -8,10 +8,13 @@
 // entry follows without a gap) keep the floor.
 #include <cstdint>
 
+#include "base/SonvaraTimer.h"
+
 namespace ClockPace {
 
-constexpr int kFloorMs = 15;  // the window timers' own pace
-constexpr int kRest = 0;      // no tick needed until something changes
+// The answer goes straight to the clock's timer as its pace.
+constexpr int kFloorMs = SonvaraTimer::kFloorMs;
+constexpr int kRest = SonvaraTimer::kRest;  // no tick needed until something changes
 constexpr int kLongestMs = 1000;
 constexpr std::int64_t kNearEndUs = 2'000'000;
 
