@@ -5,12 +5,16 @@
 // window.
 #include <QImage>
 #include <QWidget>
+#include <memory>
+
+class FramePut;
 
 class TVisBox : public QWidget {
 public:
     explicit TVisBox(QWidget* parent = nullptr);
+    ~TVisBox() override;
 
-    // One block copy of a frame onto the panel at (x, y), painted at once. The copy goes into a buffer kept
+    // One block copy of a frame onto the panel at (x, y), shown at once. The copy goes into a buffer kept
     // from the previous frame, so a frame of the same size costs no allocation; the caller may change its own
     // pixels right after the call.
     void ShowFrame(const QImage& frame, int x, int y);
@@ -18,6 +22,11 @@ public:
     void ClearFrame();
     const QImage& LastFrame() const { return frame_; }
     QPoint FrameOrigin() const { return origin_; }
+    // How many frames went straight to the window (of them, how many through shared memory), and how many
+    // through a repaint of the panel.
+    int FramesPut() const { return framesPut_; }
+    int FramesShared() const { return framesShared_; }
+    int FramesRepainted() const { return framesRepainted_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +34,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool PutFrame();
+    bool NothingLiesOver() const;
+
     QImage frame_;
     QPoint origin_;
+    std::unique_ptr<FramePut> put_;
+    int framesPut_ = 0;
+    int framesShared_ = 0;
+    int framesRepainted_ = 0;
 };
