@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWindow>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if SONVARA_HAVE_XCB
@@ -19,6 +20,14 @@ namespace {
 // Shared pictures the server reads in turn: a segment is written again only
 // two frames after its put was sent, by when the server has long copied it.
 constexpr int kSegments = 3;
+
+// The rows of `from` in `image`, side by side at `to`, as the protocol takes them.
+void PackRows(std::uint8_t* to, const QImage& image, const QRect& from) {
+    const std::size_t rowBytes = std::size_t(from.width()) * 4;
+    for (int row = 0; row < from.height(); ++row)
+        std::memcpy(to + rowBytes * std::size_t(row),
+                    image.constScanLine(from.y() + row) + std::size_t(from.x()) * 4, rowBytes);
+}
 
 struct Segment {
     xcb_shm_seg_t id = 0;
@@ -158,15 +167,17 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& f
     xcb_connection_t* c = st.Connection();
     if (c == nullptr || xcb_connection_has_error(c)) return Way::None;
     if (!st.Bind(c, static_cast<xcb_window_t>(window->winId()))) return Way::None;
+    // The protocol's sizes and places are 16-bit; anything beyond is left to Qt.
+    constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+    if (from.width() > kMax || from.height() > kMax || to.x() < 0 || to.y() < 0 || to.x() > kMax ||
+        to.y() > kMax)
+        return Way::None;
     const std::size_t rowBytes = std::size_t(from.width()) * 4;
     const std::size_t bytes = rowBytes * std::size_t(from.height());
-    const std::uint8_t* first = image.constScanLine(from.y()) + std::size_t(from.x()) * 4;
     const auto w = std::uint16_t(from.width()), h = std::uint16_t(from.height());
     const auto x = std::int16_t(to.x()), y = std::int16_t(to.y());
     if (Segment* s = st.SegmentFor(bytes)) {
-        for (int row = 0; row < from.height(); ++row)
-            std::memcpy(s->bits + rowBytes * std::size_t(row),
-                        first + std::size_t(image.bytesPerLine()) * std::size_t(row), rowBytes);
+        PackRows(s->bits, image, from);
         xcb_shm_put_image(c, st.window, st.gc, w, h, 0, 0, w, h, x, y, st.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                           s->id, 0);
         xcb_flush(c);
@@ -174,12 +185,10 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& f
     }
     // One request through the socket; a panel too big for one request is left to Qt.
     if (bytes + 64 > std::size_t(xcb_get_maximum_request_length(c)) * 4) return Way::None;
-    const std::uint8_t* data = first;
+    const std::uint8_t* data = image.constScanLine(from.y()) + std::size_t(from.x()) * 4;
     if (std::size_t(image.bytesPerLine()) != rowBytes) {
         st.packed.resize(bytes);
-        for (int row = 0; row < from.height(); ++row)
-            std::memcpy(st.packed.data() + rowBytes * std::size_t(row),
-                        first + std::size_t(image.bytesPerLine()) * std::size_t(row), rowBytes);
+        PackRows(st.packed.data(), image, from);
         data = st.packed.data();
     }
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, st.window, st.gc, w, h, x, y, 0, st.depth,
