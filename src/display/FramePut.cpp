@@ -160,8 +160,8 @@ struct FramePut::State {
 FramePut::FramePut() : state_(std::make_unique<State>()) {}
 FramePut::~FramePut() = default;
 
-FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& from, QPoint to) {
-    if (window == nullptr || image.depth() != 32 || !image.rect().contains(from) || from.isEmpty())
+FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& area) {
+    if (window == nullptr || image.depth() != 32 || !image.rect().contains(area) || area.isEmpty())
         return Way::None;
     State& st = *state_;
     xcb_connection_t* c = st.Connection();
@@ -169,15 +169,13 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& f
     if (!st.Bind(c, static_cast<xcb_window_t>(window->winId()))) return Way::None;
     // The protocol's sizes and places are 16-bit; anything beyond is left to Qt.
     constexpr int kMax = std::numeric_limits<std::int16_t>::max();
-    if (from.width() > kMax || from.height() > kMax || to.x() < 0 || to.y() < 0 || to.x() > kMax ||
-        to.y() > kMax)
-        return Way::None;
-    const std::size_t rowBytes = std::size_t(from.width()) * 4;
-    const std::size_t bytes = rowBytes * std::size_t(from.height());
-    const auto w = std::uint16_t(from.width()), h = std::uint16_t(from.height());
-    const auto x = std::int16_t(to.x()), y = std::int16_t(to.y());
+    if (area.width() > kMax || area.height() > kMax || area.x() > kMax || area.y() > kMax) return Way::None;
+    const std::size_t rowBytes = std::size_t(area.width()) * 4;
+    const std::size_t bytes = rowBytes * std::size_t(area.height());
+    const auto w = std::uint16_t(area.width()), h = std::uint16_t(area.height());
+    const auto x = std::int16_t(area.x()), y = std::int16_t(area.y());
     if (Segment* s = st.SegmentFor(bytes)) {
-        PackRows(s->bits, image, from);
+        PackRows(s->bits, image, area);
         xcb_shm_put_image(c, st.window, st.gc, w, h, 0, 0, w, h, x, y, st.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                           s->id, 0);
         xcb_flush(c);
@@ -185,10 +183,10 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& f
     }
     // One request through the socket; a panel too big for one request is left to Qt.
     if (bytes + 64 > std::size_t(xcb_get_maximum_request_length(c)) * 4) return Way::None;
-    const std::uint8_t* data = image.constScanLine(from.y()) + std::size_t(from.x()) * 4;
+    const std::uint8_t* data = image.constScanLine(area.y()) + std::size_t(area.x()) * 4;
     if (std::size_t(image.bytesPerLine()) != rowBytes) {
         st.packed.resize(bytes);
-        PackRows(st.packed.data(), image, from);
+        PackRows(st.packed.data(), image, area);
         data = st.packed.data();
     }
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, st.window, st.gc, w, h, x, y, 0, st.depth,
@@ -202,6 +200,6 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& f
 struct FramePut::State {};
 FramePut::FramePut() : state_(std::make_unique<State>()) {}
 FramePut::~FramePut() = default;
-FramePut::Way FramePut::Put(QWindow*, const QImage&, const QRect&, QPoint) { return Way::None; }
+FramePut::Way FramePut::Put(QWindow*, const QImage&, const QRect&) { return Way::None; }
 
 #endif

@@ -20,9 +20,9 @@ public:
     FramePut& operator=(const FramePut&) = delete;
 
     enum class Way { None, Socket, Shared };
-    // Puts the pixels of `image` at `from` (a rectangle of it) into `window` at `to` (its top-left corner, in
-    // the window's pixels), and tells which way they went; None when nothing was put.
-    Way Put(QWindow* window, const QImage& image, const QRect& from, QPoint to);
+    // Puts the pixels of `area` of `image`, a picture of the whole window (its backing store), into the same
+    // place of `window`, and tells which way they went; None when nothing was put.
+    Way Put(QWindow* window, const QImage& image, const QRect& area);
 
 private:
     struct State;

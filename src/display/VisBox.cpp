@@ -98,8 +98,7 @@ bool TVisBox::PutFrame() {
                         frame_.constScanLine(row - origin_.y()) + std::size_t(-origin_.x()) * 4, bytes);
     }
     // Straight to the X window where it can go, else through the store's own flush.
-    const FramePut::Way way =
-        fits ? put_->Put(handle, *image, target, target.topLeft()) : FramePut::Way::None;
+    const FramePut::Way way = fits ? put_->Put(handle, *image, target) : FramePut::Way::None;
     store->endPaint();
     if (!fits) return false;
     if (way == FramePut::Way::None) store->flush(region, handle);
