@@ -381,6 +381,13 @@ void Stream::ConsumeFrame() {
     ringCount_ -= frameBytes_;
 }
 
+std::size_t Stream::RingFramesFor(int frames, int deviceRate) const {
+    if (rate_ == deviceRate) return static_cast<std::size_t>(frames);
+    // The resampler takes every frame it passes, and reads the one ahead.
+    const double passed = phase_ + static_cast<double>(frames) * rate_ / deviceRate;
+    return static_cast<std::size_t>(std::ceil(passed)) + 1;
+}
+
 void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point start) {
     if (state_.load(std::memory_order_acquire) != State::Playing || !Ready() ||
         ended_.load(std::memory_order_acquire))
@@ -388,6 +395,11 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
     std::lock_guard lk(mutex_);
     // A pause or a stop may have come while this waited for the lock.
     if (state_.load(std::memory_order_acquire) != State::Playing) return;
+    // Short of this whole buffer while more is coming (just started, just
+    // sought, or the decoder or the network fell behind): the stream sits this
+    // buffer out rather than sound a part of it and then a gap, and sounds
+    // again at most one buffer later with whole buffers.
+    if (!decoderAtEnd_ && ringCount_ < RingFramesFor(frames, deviceRate) * frameBytes_) return;
     const float volume = volume_.load(std::memory_order_relaxed);
     const std::size_t before = ringCount_;
     float next[2];

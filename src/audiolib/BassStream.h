@@ -114,6 +114,7 @@ private:
     void FrameAsFloats(const std::uint8_t* frame, float* out) const;  // left and right
     bool ReadFrame(float* out);                                       // ring front as floats; ring lock held
     void ConsumeFrame();                                              // ring lock held
+    std::size_t RingFramesFor(int frames, int deviceRate) const;      // what a buffer takes; ring lock held
     void ResetMixerLocked();
     void HoldAtPlayingPoint();                                      // ring lock held
     std::uint64_t PlayingPointLocked(Clock::time_point now) const;  // play lock held

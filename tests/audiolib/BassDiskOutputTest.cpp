@@ -1,11 +1,13 @@
 // What reaches the output, recorded by SDL's disk driver: the stream's volume
 // scales the samples, and volume 0 is silence while the position goes on.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
 
 #include "AudioTestSupport.h"
+#include "LoopbackHttpServer.h"
 
 using namespace PlayerCore;
 using AudioTest::Fixture;
@@ -128,6 +130,53 @@ TEST_F(BassDiskOutput, ADeviceAtAnotherRateGetsTheToneResampled) {
     const QByteArray source = AudioTest::WavData("level_1k_half.wav");
     const int sourcePeak = PeakOf(reinterpret_cast<const qint16*>(source.constData()), source.size() / 2);
     EXPECT_NEAR(peak, sourcePeak, sourcePeak * 0.01);
+}
+
+// An address that arrives at half the pace it plays: the stream sounds in
+// whole device buffers with silence between them, never a part of a buffer
+// and then a gap (nor a stutter of such parts), and none of it is lost.
+TEST_F(BassDiskOutput, AStreamThatFallsBehindSoundsOnlyWholeBuffers) {
+    AudioTest::LoopbackServer server(AudioTest::ReadFixture("level_1k_half.wav"));
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    OpenStream(server.Url("/trickle.wav"));
+    ASSERT_NE(CurrentStream, 0u);
+    ASSERT_TRUE(AudioTest::WaitUntilOpened());
+    PlayStream();
+    QThread::msleep(2500);
+    const qsizetype buffer = BASS_GetDeviceBufferFrames();
+    ASSERT_GT(buffer, 0);
+    const QByteArray out = Recorded();
+    const qint64 asked = sinceAsked.elapsed();
+    const auto* samples = reinterpret_cast<const qint16*>(out.constData());
+    const qsizetype frames = out.size() / 4;
+    // The mixer's silence is exact zeros; the tone is never zero for more
+    // than a sample or two.
+    constexpr qsizetype kGap = 8;
+    QList<qsizetype> runs;  // lengths of sound between silences
+    qsizetype runStart = -1, zeros = 0;
+    for (qsizetype i = 0; i <= frames; ++i) {
+        const bool silent = i == frames || samples[2 * i] == 0;
+        zeros = silent ? zeros + 1 : 0;
+        if (!silent && runStart < 0) runStart = i;
+        if (runStart >= 0 && (zeros == kGap || i == frames)) {
+            runs.append(i - zeros + 1 - runStart);
+            runStart = -1;
+        }
+    }
+    // It did fall behind: the sound came in several pieces.
+    ASSERT_GE(runs.size(), 3) << "frames recorded: " << frames;
+    qsizetype heard = 0;
+    for (qsizetype run : runs) {
+        EXPECT_GE(run, buffer - 1) << "a piece shorter than one buffer of " << buffer;
+        heard += run;
+    }
+    // What arrived, less at most a buffer left in the ring and one sat out.
+    auto arrived = [](qint64 ms) {
+        return (AudioTest::kTrickleHeadBytes + double(ms) * AudioTest::kTrickleBytesPerMs) / 2;
+    };
+    EXPECT_GT(double(heard), arrived(2500) - 2 * buffer);
+    EXPECT_LE(double(heard), arrived(asked));
 }
 
 // Paused in the middle of a buffer, the stream goes on exactly where the sound

@@ -17,6 +17,9 @@
 //                         the first byte (no burst), as a station joined at
 //                         any moment
 //   /silent…              accepts and never answers (any path that begins so)
+//   /trickle.wav          the file as a WAV with its length, arriving at half
+//                         the pace of a 44 kHz mono 16-bit one after a head
+//                         of 4 KiB: a stream the network cannot keep up with
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +39,8 @@ namespace AudioTest {
 constexpr int kMetaInterval = 4096;
 constexpr qint64 kBurstBytes = 16384;
 constexpr double kPaceBytesPerMs = 4.4;
+constexpr qint64 kTrickleHeadBytes = 4096;
+constexpr double kTrickleBytesPerMs = 44.0;
 // "Loopback Artist - Живой эфир" with the Russian part in code page 1251.
 inline const QByteArray kIcyTitle = "Loopback Artist - \xC6\xE8\xE2\xEE\xE9 \xFD\xF4\xE8\xF0";
 
@@ -141,6 +146,10 @@ private:
         } else if (path == "/plain" || path == "/midframe") {
             socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n");
             Stream(socket, false, false, path == "/midframe");
+        } else if (path == "/trickle.wav") {
+            socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: " +
+                          QByteArray::number(file_.size()) + "\r\n\r\n");
+            Trickle(socket);
         } else if (path.startsWith("/silent")) {
             ++silent_;  // accepted, never answered
         } else {
@@ -184,6 +193,25 @@ private:
                     socket->write(QByteArray(1, char(blocks)) + meta);
                 }
             }
+        });
+        pump->start(10);
+    }
+
+    // The file from its first byte at kTrickleBytesPerMs, then the end of the connection.
+    void Trickle(QTcpSocket* socket) {
+        auto* pump = new QTimer(socket);
+        auto sent = std::make_shared<qint64>(0);
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        QObject::connect(pump, &QTimer::timeout, socket, [this, socket, sent, since] {
+            if (socket->state() != QAbstractSocket::ConnectedState) return;
+            const qint64 allowed =
+                std::min(file_.size(), kTrickleHeadBytes + qint64(since->elapsed() * kTrickleBytesPerMs));
+            if (allowed > *sent) {
+                socket->write(file_.mid(*sent, allowed - *sent));
+                *sent = allowed;
+            }
+            if (*sent == file_.size()) socket->disconnectFromHost();
         });
         pump->start(10);
     }
