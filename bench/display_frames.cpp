@@ -2,6 +2,8 @@
 // onto the panel) on the default panel and on a large one, with the heap
 // allocations it makes, and one tick of the scrolling title.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QFont>
 #include <array>
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "display/FastDIB.h"
 #include "display/ImgRunString.h"
@@ -71,10 +74,17 @@ struct PanelSetup {
     PanelSetup(int w, int h) {
         panel.resize(w, h);
         panel.show();
-        QCoreApplication::processEvents();
+        // On X the frames go straight to the window only once it is exposed.
+        QElapsedTimer waited;
+        waited.start();
+        do QCoreApplication::processEvents();
+        while (panel.windowHandle() != nullptr && !panel.windowHandle()->isExposed() && waited.elapsed() < 2000);
         PlayerCore::InitVisual(w, h, &panel);
-        PlayerCore::DrawVisualFrames(frames.data(), 0, 0);
-        QCoreApplication::processEvents();
+        // A few frames first: on X each of the shared segments is attached on its first use.
+        for (int i = 0; i < 4; ++i) {
+            PlayerCore::DrawVisualFrames(frames.data(), 0, 0);
+            QCoreApplication::processEvents();
+        }
         PlayerCore::DrawVisualFrames(frames.data(), 0, 0);  // the repaint request now stands
     }
     ~PanelSetup() { PlayerCore::InitVisual(0, 0, nullptr); }
@@ -89,15 +99,29 @@ bool CountAllocations(benchmark::State& state, long news0, long mallocs0) {
     return news == 0 && mallocs == 0;
 }
 
-// The frame work: darken, blur, plot and the block copy onto the panel.
+// The frame work: darken, blur, plot, the copy into the window and its way
+// to the screen. Run on X (`make bench` uses Xvfb) it is the player's own path
+// all through and must not allocate; on another platform the frame ends in
+// that platform's flush, whose allocations are Qt's and are only shown.
 void BM_WaveformFrame(benchmark::State& state) {
     PanelSetup setup(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const int put0 = setup.panel.FramesPut(), shared0 = setup.panel.FramesShared();
     const long news0 = g_news.load(), mallocs0 = g_mallocs.load();
     for (auto _ : state) {
         PlayerCore::DrawVisualFrames(setup.frames.data(), 0, 0);
         benchmark::DoNotOptimize(PlayerCore::VisualSurface().Row(0));
     }
-    if (!CountAllocations(state, news0, mallocs0)) state.SkipWithError("a frame allocated on the heap");
+    const bool none = CountAllocations(state, news0, mallocs0);
+    state.counters["put_per_frame"] =
+        benchmark::Counter(double(setup.panel.FramesPut() - put0), benchmark::Counter::kAvgIterations);
+    state.counters["shared_per_frame"] =
+        benchmark::Counter(double(setup.panel.FramesShared() - shared0), benchmark::Counter::kAvgIterations);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        state.SetLabel("not on X: the platform's flush is counted too");
+    else if (!none)
+        state.SkipWithError(("a frame allocated on the heap: " + std::to_string(g_mallocs.load() - mallocs0) +
+                             " in " + std::to_string(state.iterations()) + " frames")
+                                .c_str());
 }
 BENCHMARK(BM_WaveformFrame)->Args({92, 30})->Args({512, 100})->Unit(benchmark::kMicrosecond);
 

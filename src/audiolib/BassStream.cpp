@@ -359,26 +359,50 @@ void Stream::PushBlock(const std::int16_t* data, int frames) {
     }
 }
 
+// A frame's left and right as they come from the ring, before the volume:
+// 16-bit values as floats (a mono frame gives the same to both).
 void Stream::FrameAsFloats(const std::uint8_t* frame, float* out) const {
     std::int16_t s[2];
     std::memcpy(s, frame, frameBytes_);
-    out[0] = s[0] * (1.0f / 32768.0f);
-    out[1] = (channels_ == 2 ? s[1] : s[0]) * (1.0f / 32768.0f);
+    out[0] = s[0];
+    out[1] = channels_ == 2 ? s[1] : s[0];
 }
 
-bool Stream::ReadFrame(float* out) {
-    if (ringCount_ < static_cast<std::size_t>(frameBytes_)) return false;
-    FrameAsFloats(ring_.data() + ringRead_, out);
-    return true;
+// Adds `count` frames at `frame` to the stereo mix, scaled from 16 bits and by the volume.
+void Stream::AddFrames(float* mix, const std::uint8_t* frame, std::size_t count, float volume) const {
+    const float scale = volume / 32768.0f;
+    auto sample = [frame](std::size_t i) {
+        std::int16_t v;
+        std::memcpy(&v, frame + 2 * i, sizeof v);
+        return static_cast<float>(v);
+    };
+    if (channels_ == 2) {
+        for (std::size_t i = 0; i < 2 * count; ++i) mix[i] += sample(i) * scale;
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const float v = sample(i) * scale;
+            mix[2 * i] += v;
+            mix[2 * i + 1] += v;
+        }
+    }
 }
 
-void Stream::ConsumeFrame() {
-    // Frames never straddle the end of the ring or of the history: both sizes
-    // are multiples of the frame size.
-    std::memcpy(history_.data() + historyWrite_, ring_.data() + ringRead_, frameBytes_);
-    historyWrite_ = (historyWrite_ + frameBytes_) % history_.size();
-    ringRead_ = (ringRead_ + frameBytes_) % ring_.size();
-    ringCount_ -= frameBytes_;
+// Copies the `bytes` the output has just taken, from `from` in the ring, to
+// the end of the history. Both sizes are multiples of the frame size, so a
+// frame never straddles the end of either.
+void Stream::KeepInHistory(std::size_t from, std::size_t bytes) {
+    const std::size_t ringSize = ring_.size(), size = history_.size();
+    if (bytes > size) {  // only the newest fit
+        from = (from + bytes - size) % ringSize;
+        bytes = size;
+    }
+    while (bytes > 0) {
+        const std::size_t n = std::min({bytes, ringSize - from, size - historyWrite_});
+        std::memcpy(history_.data() + historyWrite_, ring_.data() + from, n);
+        from = from + n == ringSize ? 0 : from + n;
+        historyWrite_ = historyWrite_ + n == size ? 0 : historyWrite_ + n;
+        bytes -= n;
+    }
 }
 
 std::size_t Stream::RingFramesFor(int frames, int deviceRate) const {
@@ -401,31 +425,45 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
     // again at most one buffer later with whole buffers.
     if (!decoderAtEnd_ && ringCount_ < RingFramesFor(frames, deviceRate) * frameBytes_) return;
     const float volume = volume_.load(std::memory_order_relaxed);
-    const std::size_t before = ringCount_;
-    float next[2];
+    const std::size_t before = ringCount_, firstTaken = ringRead_;
+    const std::size_t size = ring_.size(), frameBytes = static_cast<std::size_t>(frameBytes_);
     if (rate_ == deviceRate) {
-        for (int i = 0; i < frames && ReadFrame(next); ++i) {
-            ConsumeFrame();
-            mix[2 * i] += next[0] * volume;
-            mix[2 * i + 1] += next[1] * volume;
+        // Straight through, in at most two runs of the ring.
+        std::size_t left = std::min(static_cast<std::size_t>(frames), ringCount_ / frameBytes);
+        while (left > 0) {
+            const std::size_t run = std::min(left, (size - ringRead_) / frameBytes);
+            AddFrames(mix, ring_.data() + ringRead_, run, volume);
+            mix += 2 * run;
+            ringRead_ = ringRead_ + run * frameBytes == size ? 0 : ringRead_ + run * frameBytes;
+            ringCount_ -= run * frameBytes;
+            left -= run;
         }
     } else {
         // Linear interpolation between the last frame taken and the ring's front.
         const double step = static_cast<double>(rate_) / deviceRate;
-        for (int i = 0; i < frames && ReadFrame(next); ++i) {
+        const float scale = volume / 32768.0f;
+        auto front = [&](float* out) {
+            if (ringCount_ < frameBytes) return false;
+            FrameAsFloats(ring_.data() + ringRead_, out);
+            return true;
+        };
+        float next[2];
+        for (int i = 0; i < frames && front(next); ++i) {
             const float t = static_cast<float>(std::min(phase_, 1.0));
-            mix[2 * i] += (prev_[0] + (next[0] - prev_[0]) * t) * volume;
-            mix[2 * i + 1] += (prev_[1] + (next[1] - prev_[1]) * t) * volume;
+            mix[2 * i] += (prev_[0] + (next[0] - prev_[0]) * t) * scale;
+            mix[2 * i + 1] += (prev_[1] + (next[1] - prev_[1]) * t) * scale;
             phase_ += step;
             while (phase_ >= 1.0) {
-                ConsumeFrame();
+                ringRead_ = ringRead_ + frameBytes == size ? 0 : ringRead_ + frameBytes;
+                ringCount_ -= frameBytes;
                 prev_ = {next[0], next[1]};
                 phase_ -= 1.0;
-                if (phase_ >= 1.0 && !ReadFrame(next)) break;
+                if (phase_ >= 1.0 && !front(next)) break;
             }
         }
     }
     const std::size_t taken = before - ringCount_;
+    KeepInHistory(firstTaken, taken);
     const std::uint64_t from = position_.fetch_add(taken, std::memory_order_acq_rel);
     {
         std::lock_guard playLock(playMutex_);

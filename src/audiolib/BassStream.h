@@ -111,9 +111,9 @@ private:
     void Decode();
     void DecoderFailed();
     void PushBlock(const std::int16_t* data, int frames);
-    void FrameAsFloats(const std::uint8_t* frame, float* out) const;  // left and right
-    bool ReadFrame(float* out);                                       // ring front as floats; ring lock held
-    void ConsumeFrame();                                              // ring lock held
+    void FrameAsFloats(const std::uint8_t* frame, float* out) const;  // left and right, 16-bit scale
+    void AddFrames(float* mix, const std::uint8_t* frame, std::size_t count, float volume) const;
+    void KeepInHistory(std::size_t from, std::size_t bytes);  // ring lock held
     std::size_t RingFramesFor(int frames, int deviceRate) const;      // what a buffer takes; ring lock held
     void ResetMixerLocked();
     void HoldAtPlayingPoint();                                      // ring lock held

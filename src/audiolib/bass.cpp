@@ -19,6 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audiolib/BassDecoder.h"
 #include "audiolib/BassStream.h"
 #include "audiolib/BassTags.h"
@@ -172,6 +176,25 @@ Library& Lib() {
     return lib;
 }
 
+// The mix (1.0 is full scale) as 16-bit samples, rounded to nearest, louder
+// ones clipped; eight at a time where SSE2 is there, which rounds the same.
+void ToDeviceSamples(const float* mix, Sint16* samples, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(32768.0f), low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+    auto scaled = [&](int at) {
+        const __m128 v = _mm_mul_ps(_mm_loadu_ps(mix + at), scale);
+        return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(v, low), high));
+    };
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + i), _mm_packs_epi32(scaled(i), scaled(i + 4)));
+#endif
+    for (; i < count; ++i) {
+        const float v = std::clamp(mix[i] * 32768.0f, -32768.0f, 32767.0f);
+        samples[i] = static_cast<Sint16>(std::lrint(v));
+    }
+}
+
 void OutputCallback(void*, Uint8* out, int len) {
     Library& lib = Lib();
     // This buffer starts playing now: the streams' playing points run from here.
@@ -188,10 +211,7 @@ void OutputCallback(void*, Uint8* out, int len) {
         float* mix = lib.mix.data();
         std::fill(mix, mix + chunk * kDeviceChannels, 0.0f);
         for (auto& [handle, stream] : lib.streams) stream->MixInto(mix, chunk, lib.deviceRate, now);
-        for (int i = 0; i < chunk * kDeviceChannels; ++i) {
-            const float v = std::clamp(mix[i] * 32768.0f, -32768.0f, 32767.0f);
-            samples[i] = static_cast<Sint16>(std::lrint(v));
-        }
+        ToDeviceSamples(mix, samples, chunk * kDeviceChannels);
         samples += chunk * kDeviceChannels;
         frames -= chunk;
     }

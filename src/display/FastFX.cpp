@@ -36,6 +36,38 @@ inline void LookUpRow(std::uint32_t* p, int w, const std::uint8_t* blue, const s
     }
 }
 
+// The amount a when `table` is the darkening table of some a (entry j =
+// j - ((a * j) >> 8)), else -1. Entry 255 gives a away: it is 256 - a, and
+// 255 for both 0 and 1, whose tables are the same.
+int FadeAmountOf(const std::uint8_t* table) {
+    const int amount = table[255] == 255 ? 0 : 256 - table[255];
+    std::uint8_t expected[256];
+    BuildFadeTable(expected, amount);
+    return std::equal(expected, expected + 256, table) ? amount : -1;
+}
+
+// The darkening of one row done with arithmetic instead of the table it
+// equals, four pixels at a time where SSE2 is there: (a * j) >> 8 is the high
+// half of (j << 8) * a.
+void FadeRow(std::uint32_t* p, int w, int amount, const std::uint8_t* table) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(static_cast<short>(amount));
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= w; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        const __m128i dlo = _mm_sub_epi16(lo, _mm_mulhi_epu16(_mm_slli_epi16(lo, 8), a));
+        const __m128i dhi = _mm_sub_epi16(hi, _mm_mulhi_epu16(_mm_slli_epi16(hi, 8), a));
+        const __m128i faded = _mm_packus_epi16(dlo, dhi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x),
+                         _mm_or_si128(_mm_and_si128(v, fourth), _mm_andnot_si128(fourth, faded)));
+    }
+#endif
+    LookUpRow(p + x, w - x, table, table, table);
+}
+
 // The inner pixels of a row that reads only other rows: no write can change a
 // value still to be read, so four pixels are done at once where SSE2 is there.
 void BlurInner(std::uint32_t* __restrict row, const std::uint32_t* __restrict above,
@@ -97,11 +129,17 @@ void Blur(TFastDIB& surface, int r) {
 void FadeAndBlur(TFastDIB& surface, const std::uint8_t* table, int r) {
     if (surface.Empty() || r < 0) return;
     const int w = surface.Width(), h = surface.Height();
+    const int amount = FadeAmountOf(table);
     // Row y's blur reads rows up to y + r, so those are darkened just ahead of it.
     int faded = 0;
     for (int y = 0; y < h; ++y) {
-        for (; faded < h && faded <= y + r; ++faded)
-            LookUpRow(Words(surface.Row(faded)), w, table, table, table);
+        for (; faded < h && faded <= y + r; ++faded) {
+            std::uint32_t* row = Words(surface.Row(faded));
+            if (amount >= 0)
+                FadeRow(row, w, amount, table);
+            else
+                LookUpRow(row, w, table, table, table);
+        }
         BlurRow(surface, y, r);
     }
 }

@@ -20,7 +20,9 @@ void ApplyLUTs(TFastDIB& surface, const std::uint8_t* blue, const std::uint8_t* 
 void Blur(TFastDIB& surface, int r);
 
 // ApplyLUTs with one table for all three bytes and then Blur, in one walk
-// over the memory: the same bytes as the two calls one after the other.
+// over the memory: the same bytes as the two calls one after the other. A
+// darkening table (BuildFadeTable's) is applied by arithmetic that gives its
+// entries, several pixels at a time; any other table is looked up.
 void FadeAndBlur(TFastDIB& surface, const std::uint8_t* table, int r);
 
 // The darkening table for an amount a: entry j = j - ((a * j) >> 8), clamped to 0..255.

@@ -81,7 +81,8 @@ bool TVisBox::PutFrame() {
     if (top->paintingActive() || !NothingLiesOver()) return false;
     const QRect target(mapTo(top, QPoint(0, 0)), size());
     if (!QRect(QPoint(0, 0), store->size()).contains(target)) return false;
-    const QRegion region(target);
+    if (putRegion_.rectCount() != 1 || putRegion_.boundingRect() != target) putRegion_ = QRegion(target);
+    const QRegion& region = putRegion_;
     store->beginPaint(region);
     QPaintDevice* device = store->paintDevice();
     QImage* image =

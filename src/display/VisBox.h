@@ -4,6 +4,7 @@
 // press on it is its own, as on every enabled control: it never moves the
 // window.
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 
@@ -40,6 +41,7 @@ private:
     QImage frame_;
     QPoint origin_;
     std::unique_ptr<FramePut> put_;
+    QRegion putRegion_;  // the panel's place in the window, kept so that a frame allocates nothing
     int framesPut_ = 0;
     int framesShared_ = 0;
     int framesRepainted_ = 0;

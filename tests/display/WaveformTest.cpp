@@ -147,23 +147,44 @@ TEST(FastFXBlur, MatchesTheDefinitionOnLargerSurfacesAndRadii) {
     }
 }
 
+// The one walk applies a darkening table by arithmetic and any other table
+// by looking it up: both must give exactly the table's bytes.
 TEST(FastFXBlur, DarkeningAndBlurInOneWalkEqualTheTwoSteps) {
     std::mt19937 random(11);
-    std::uint8_t table[256];
-    FastFX::BuildFadeTable(table, Waveform::kFadeAmount);
-    for (const QSize size : {QSize(92, 30), QSize(3, 1), QSize(1, 3), QSize(17, 2)}) {
-        std::vector<std::uint8_t> px(std::size_t(size.width() * size.height() * 4));
-        for (auto& b : px) b = std::uint8_t(random());
-        TFastDIB twoSteps, oneWalk;
-        twoSteps.SetSize(size.width(), size.height(), 32);
-        oneWalk.SetSize(size.width(), size.height(), 32);
-        Fill(twoSteps, px);
-        Fill(oneWalk, px);
-        FastFX::ApplyLUTs(twoSteps, table, table, table);
-        FastFX::Blur(twoSteps, 1);
-        FastFX::FadeAndBlur(oneWalk, table, 1);
-        EXPECT_EQ(Bytes(oneWalk), Bytes(twoSteps)) << size.width() << "x" << size.height();
+    struct Table {
+        const char* what;
+        std::uint8_t bytes[256];
+    };
+    std::vector<Table> tables;
+    for (const int amount : {Waveform::kFadeAmount, 0, 1, 2, 127, 128, 255, 256}) {
+        Table t{"darkening", {}};
+        FastFX::BuildFadeTable(t.bytes, amount);
+        tables.push_back(t);
     }
+    Table brighter{"brightening", {}}, shuffled{"any other", {}}, nearly{"darkening but one entry", {}};
+    FastFX::BuildFadeTable(brighter.bytes, -40);
+    for (auto& b : shuffled.bytes) b = std::uint8_t(random());
+    FastFX::BuildFadeTable(nearly.bytes, Waveform::kFadeAmount);
+    nearly.bytes[100] ^= 1;
+    tables.push_back(brighter);
+    tables.push_back(shuffled);
+    tables.push_back(nearly);
+    for (const Table& t : tables)
+        for (const QSize size : {QSize(92, 30), QSize(3, 1), QSize(1, 3), QSize(17, 2)}) {
+            const std::uint8_t* table = t.bytes;
+            std::vector<std::uint8_t> px(std::size_t(size.width() * size.height() * 4));
+            for (auto& b : px) b = std::uint8_t(random());
+            TFastDIB twoSteps, oneWalk;
+            twoSteps.SetSize(size.width(), size.height(), 32);
+            oneWalk.SetSize(size.width(), size.height(), 32);
+            Fill(twoSteps, px);
+            Fill(oneWalk, px);
+            FastFX::ApplyLUTs(twoSteps, table, table, table);
+            FastFX::Blur(twoSteps, 1);
+            FastFX::FadeAndBlur(oneWalk, table, 1);
+            EXPECT_EQ(Bytes(oneWalk), Bytes(twoSteps)) << t.what << " table (entry 255: " << int(table[255])
+                                                       << "), " << size.width() << "x" << size.height();
+        }
 }
 
 TEST_F(WaveformPanel, SilenceIsWhiteOnTheMiddleRowAndFadesWithTheBlur) {
