@@ -179,6 +179,36 @@ TEST_F(BassDiskOutput, AStreamThatFallsBehindSoundsOnlyWholeBuffers) {
     EXPECT_LE(double(heard), arrived(asked));
 }
 
+// A stereo stream at the device's rate and full volume reaches the output
+// sample for sample: both channels in their places, every frame once, across
+// the ring's wrap (the ring holds two seconds), with no gap.
+TEST_F(BassDiskOutput, AStereoStreamAtTheDeviceRateArrivesSampleForSample) {
+    const QString ramp = dir_.filePath("stereo.wav");
+    constexpr int kFrames = 44000 * 3;
+    ASSERT_TRUE(AudioTest::WriteRampWav(ramp, 44000, 3.0, 2));
+    OpenStream(ramp);
+    ASSERT_NE(CurrentStream, 0u);
+    SetVolume(100);
+    PlayStream();
+    ASSERT_TRUE(WaitFor([] { return BASS_ChannelIsActive(CurrentStream) == BASS_ACTIVE_STOPPED; }, 6000));
+    const QByteArray out = Recorded();
+    const auto* samples = reinterpret_cast<const qint16*>(out.constData());
+    const qsizetype frames = out.size() / 4;
+    // The first frame is (0, -1): silence before it is the device starting.
+    qsizetype first = 0;
+    while (first < frames && samples[2 * first + 1] == 0) ++first;
+    ASSERT_GE(frames - first, kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(static_cast<quint16>(samples[2 * (first + i)]), static_cast<quint16>(i))
+            << "left, frame " << i;
+        ASSERT_EQ(static_cast<quint16>(samples[2 * (first + i) + 1]), static_cast<quint16>(~i))
+            << "right, frame " << i;
+    }
+    // Then silence: nothing played twice.
+    for (qsizetype i = first + kFrames; i < frames; ++i)
+        ASSERT_EQ(samples[2 * i] | samples[2 * i + 1], 0) << i;
+}
+
 // Paused in the middle of a buffer, the stream goes on exactly where the sound
 // stopped: the frames handed over but not heard yet are played after the
 // pause instead of being lost. The device closes during the pause, and opened

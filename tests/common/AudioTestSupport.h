@@ -48,12 +48,18 @@ inline QByteArray WavHeaderStart(quint32 riffSize, quint16 channels, quint32 rat
 
 // A mono 16-bit WAV whose frame i holds the sample i (wrapping at 16 bits),
 // so that any stretch of sample data tells which frames it is.
-inline bool WriteRampWav(const QString& path, quint32 rate, double seconds) {
+// Frame i is the sample i (wrapping at 16 bits); with two channels the right
+// one is its bitwise complement, so that the channels can never be mistaken.
+inline bool WriteRampWav(const QString& path, quint32 rate, double seconds, quint16 channels = 1) {
     const auto frames = static_cast<quint32>(rate * seconds);
-    QByteArray wav = WavHeaderStart(36 + frames * 2, 1, rate, 2, 16);
+    const quint32 bytes = frames * 2 * channels;
+    QByteArray wav = WavHeaderStart(36 + bytes, channels, rate, quint16(2 * channels), 16);
     wav += "data";
-    AppendLe32(wav, frames * 2);
-    for (quint32 i = 0; i < frames; ++i) AppendLe16(wav, static_cast<quint16>(i));
+    AppendLe32(wav, bytes);
+    for (quint32 i = 0; i < frames; ++i) {
+        AppendLe16(wav, static_cast<quint16>(i));
+        if (channels == 2) AppendLe16(wav, static_cast<quint16>(~i));
+    }
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
 }
