@@ -33,6 +33,9 @@ TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
 
     resize(300, 10);
     buffer_ = QImage(size(), QImage::Format_RGB32);
+    // Its paint covers every pixel with the strip of the picture under it, so
+    // a step of the text repaints nothing of the window beneath, 32 times a second.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TImgRunString::~TImgRunString() {
@@ -172,6 +175,7 @@ void TImgRunString::Tick() {
 void TImgRunString::CutBackground() {
     if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
     buffer_.fill(palette().color(QPalette::Window));
+    backgroundCut_ = true;
     if (main_.isNull()) return;
     QPainter painter(&buffer_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -184,13 +188,15 @@ void TImgRunString::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
         return;
     }
-    CutBackground();
+    // Cut once for each picture, size and colour, not at every step.
+    if (!backgroundCut_ || buffer_.size() != size()) CutBackground();
     painter.drawImage(0, 0, buffer_);
 }
 
 void TImgRunString::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
+    backgroundCut_ = false;
     RestartAtRightEdge();
 }
 
@@ -198,6 +204,7 @@ void TImgRunString::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The skin sets the font after the bounds: bring it to the text at once.
     if (event->type() == QEvent::FontChange) AlignFonts();
+    if (event->type() == QEvent::PaletteChange) backgroundCut_ = false;
 }
 
 namespace {

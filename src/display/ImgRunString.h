@@ -106,5 +106,6 @@ private:
     int textWidth_ = -1;  // measured once per text and font
     QRect source_, dest_;
     QImage buffer_;
+    bool backgroundCut_ = false;  // buffer_ holds the strip for the picture, size and colour of now
     QTimer* resume_ = nullptr;
 };

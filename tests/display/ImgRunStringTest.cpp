@@ -300,6 +300,17 @@ TEST_F(Title, PaintsThePieceOfThePictureUnderIt) {
     const QRect taken = title->SourceRect();
     title->move(0, 0);
     EXPECT_EQ(QColor(title->grab().toImage().pixel(0, 0)), QColor(skin.pixel(taken.topLeft())));
+
+    // Where the picture ends the colour shows, and a new colour shows at once
+    // (the strip is cut once, not at every paint, so it must be cut again).
+    title->setGeometry(10, 5, 200, 13);
+    title->SetMain(skin.copy(0, 0, 50, 10));
+    EXPECT_EQ(QColor(title->grab().toImage().pixel(100, 10)), silver);
+    pal.setColor(QPalette::Window, Qt::green);
+    title->setPalette(pal);
+    const QImage recoloured = title->grab().toImage();
+    EXPECT_EQ(QColor(recoloured.pixel(100, 10)), QColor(Qt::green));
+    EXPECT_EQ(QColor(recoloured.pixel(0, 0)), QColor(skin.pixel(10, 5))) << "and the picture stays";
 }
 
 TEST_F(Title, ItsTimerRunsOnlyWhileTheTextCanMove) {
