@@ -17,6 +17,10 @@ constexpr int kUrlBufferSeconds = 4;
 // A seek waits at most this long for the decoder (a network read is bounded
 // by its own timeout well before).
 constexpr auto kSeekWait = std::chrono::seconds(10);
+
+// A place `n` bytes on in the ring or the history, for a step that reaches
+// the buffer's end at the furthest (frames never straddle it).
+std::size_t StepOn(std::size_t at, std::size_t n, std::size_t size) { return at + n == size ? 0 : at + n; }
 }  // namespace
 
 std::unique_ptr<Stream> Stream::Open(const std::string& location, bool url) {
@@ -399,8 +403,8 @@ void Stream::KeepInHistory(std::size_t from, std::size_t bytes) {
     while (bytes > 0) {
         const std::size_t n = std::min({bytes, ringSize - from, size - historyWrite_});
         std::memcpy(history_.data() + historyWrite_, ring_.data() + from, n);
-        from = from + n == ringSize ? 0 : from + n;
-        historyWrite_ = historyWrite_ + n == size ? 0 : historyWrite_ + n;
+        from = StepOn(from, n, ringSize);
+        historyWrite_ = StepOn(historyWrite_, n, size);
         bytes -= n;
     }
 }
@@ -422,7 +426,7 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
     // Short of this whole buffer while more is coming (just started, just
     // sought, or the decoder or the network fell behind): the stream sits this
     // buffer out rather than sound a part of it and then a gap, and sounds
-    // again at most one buffer later with whole buffers.
+    // again, with whole buffers, once a whole one is there.
     if (!decoderAtEnd_ && ringCount_ < RingFramesFor(frames, deviceRate) * frameBytes_) return;
     const float volume = volume_.load(std::memory_order_relaxed);
     const std::size_t before = ringCount_, firstTaken = ringRead_;
@@ -434,7 +438,7 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
             const std::size_t run = std::min(left, (size - ringRead_) / frameBytes);
             AddFrames(mix, ring_.data() + ringRead_, run, volume);
             mix += 2 * run;
-            ringRead_ = ringRead_ + run * frameBytes == size ? 0 : ringRead_ + run * frameBytes;
+            ringRead_ = StepOn(ringRead_, run * frameBytes, size);
             ringCount_ -= run * frameBytes;
             left -= run;
         }
@@ -454,7 +458,7 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
             mix[2 * i + 1] += (prev_[1] + (next[1] - prev_[1]) * t) * scale;
             phase_ += step;
             while (phase_ >= 1.0) {
-                ringRead_ = ringRead_ + frameBytes == size ? 0 : ringRead_ + frameBytes;
+                ringRead_ = StepOn(ringRead_, frameBytes, size);
                 ringCount_ -= frameBytes;
                 prev_ = {next[0], next[1]};
                 phase_ -= 1.0;
