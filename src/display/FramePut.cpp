@@ -34,6 +34,19 @@ struct Segment {
     std::uint8_t* bits = nullptr;
     std::size_t size = 0;
 };
+
+// Lets go of a segment here, and on the server when its connection is still there.
+void Drop(Segment& s, xcb_connection_t* live) {
+    if (s.id != 0 && live != nullptr) xcb_shm_detach(live, s.id);
+    if (s.bits != nullptr) shmdt(s.bits);
+    s = Segment{};
+}
+
+// The running application's X connection; null off X11 or without an application.
+xcb_connection_t* ProgramConnection() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
 }  // namespace
 
 struct FramePut::State {
@@ -52,11 +65,7 @@ struct FramePut::State {
 
     // The X connection this state was made on, while it is still the program's: at the very end the
     // application and its connection may be gone before the panel is.
-    xcb_connection_t* Live() const {
-        auto* x11 =
-            qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        return x11 != nullptr && x11->connection() == connection ? connection : nullptr;
-    }
+    xcb_connection_t* Live() const { return ProgramConnection() == connection ? connection : nullptr; }
     // The program's X connection, looked up once per application (a lookup per frame costs more than the
     // put); null off X11.
     const QObject* app = nullptr;
@@ -64,19 +73,13 @@ struct FramePut::State {
     xcb_connection_t* Connection() {
         if (qGuiApp != app) {
             app = qGuiApp;
-            auto* x11 =
-                app != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-            appConnection = x11 != nullptr ? x11->connection() : nullptr;
+            appConnection = ProgramConnection();
         }
         return appConnection;
     }
     void ReleaseSegments() {
         xcb_connection_t* live = Live();
-        for (Segment& s : segments) {
-            if (s.id != 0 && live != nullptr) xcb_shm_detach(live, s.id);
-            if (s.bits != nullptr) shmdt(s.bits);
-            s = Segment{};
-        }
+        for (Segment& s : segments) Drop(s, live);
     }
     void Release() {
         ReleaseSegments();
@@ -125,9 +128,7 @@ struct FramePut::State {
         Segment& s = segments[next];
         next = (next + 1) % kSegments;
         if (s.size >= size) return &s;
-        if (s.id != 0) xcb_shm_detach(connection, s.id);
-        if (s.bits != nullptr) shmdt(s.bits);
-        s = Segment{};
+        Drop(s, connection);
         const int shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
         if (shmid < 0) return Fail();
         void* bits = shmat(shmid, nullptr, 0);
