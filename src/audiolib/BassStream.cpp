@@ -71,7 +71,7 @@ bool Stream::Connect() {
     return true;
 }
 
-std::size_t Stream::HeldBytes() const {
+std::size_t Stream::OutputBufferBytes() const {
     // Whole frames; two more for the resampler's rounding.
     return (static_cast<std::size_t>(std::ceil(kMaxOutputSeconds * rate_)) + 2) * frameBytes_;
 }
@@ -81,8 +81,8 @@ bool Stream::AllocateRing() {
     const int seconds = url_ ? kUrlBufferSeconds : kFileBufferSeconds;
     std::lock_guard lk(mutex_);
     try {
-        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds + HeldBytes(), 0);
-        history_.assign(HeldBytes() + kHistoryBytes, 0);
+        ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
+        history_.assign(OutputBufferBytes() + kHistoryBytes, 0);
     } catch (const std::bad_alloc&) {
         std::vector<std::uint8_t>().swap(ring_);
         std::vector<std::uint8_t>().swap(history_);
@@ -104,6 +104,7 @@ void Stream::Close() {
     decoder_.Cancel();
     wake_.notify_all();
     seekDone_.notify_all();
+    primed_.notify_all();
 }
 
 bool Stream::EnsureThread() {
@@ -134,7 +135,7 @@ std::uint64_t Stream::Length() const {
     // point read by the next call is never more than a buffer past what has
     // been handed over now.
     const std::uint64_t handed = position_.load(std::memory_order_acquire);
-    return containerBytes_ <= handed ? handed + HeldBytes() : containerBytes_;
+    return containerBytes_ <= handed ? handed + OutputBufferBytes() : containerBytes_;
 }
 
 std::uint64_t Stream::Position() const {
@@ -159,8 +160,21 @@ bool Stream::Ended() const {
     return ended_.load(std::memory_order_acquire) && Position() == position_.load(std::memory_order_acquire);
 }
 
+// A whole output buffer is decoded, or all there is: the output can take it.
+bool Stream::PrimedLocked() const {
+    return quit_ || failed_ || decoderAtEnd_ || seekPending_ || ringCount_ >= OutputBufferBytes();
+}
+
 bool Stream::Play() {
     if (!EnsureThread()) return false;
+    if (!url_) {
+        // An address connects and fills at the network's pace; the output's
+        // whole-buffer rule covers it instead of a wait here.
+        std::unique_lock lk(mutex_);
+        primeWaiting_ = true;
+        primed_.wait_for(lk, kPrimeWait, [&] { return PrimedLocked(); });
+        primeWaiting_ = false;
+    }
     state_.store(State::Playing, std::memory_order_release);
     return true;
 }
@@ -169,45 +183,26 @@ bool Stream::Pause() {
     std::lock_guard lk(mutex_);
     State expected = State::Playing;
     if (!state_.compare_exchange_strong(expected, State::Paused)) return false;
-    HoldAtPlayingPoint();
+    HoldAtHandedPoint();
     return true;
 }
 
 void Stream::Stop() {
     std::lock_guard lk(mutex_);
     state_.store(State::Stopped, std::memory_order_release);
-    HoldAtPlayingPoint();
+    HoldAtHandedPoint();
 }
 
-// Paused or stopped (the output takes nothing more): the playing point stands
-// still where the sound was, and the frames handed over but not heard yet go
-// back to the ring, so that playing on loses none of them.
-void Stream::HoldAtPlayingPoint() {
-    const Clock::time_point now = Clock::now();
+// Paused or stopped: the output takes nothing more (it checks the state under
+// the ring lock held here), so the frames handed over are exactly the ones
+// that will be heard. The point stands at the last of them, and the ring's
+// read point is the next frame to play.
+void Stream::HoldAtHandedPoint() {
     std::lock_guard playLock(playMutex_);
-    const std::uint64_t heard = PlayingPointLocked(now);
-    const std::uint64_t handed = position_.load(std::memory_order_acquire);
-    std::size_t back = handed > heard ? static_cast<std::size_t>(handed - heard) : 0;
-    // Only the bytes the decoder has left alone (more than a buffer) come back.
-    back = std::min({back, HeldBytes(), ring_.size() - ringCount_});
-    if (back > 0 && !history_.empty()) {
-        ringRead_ = (ringRead_ + ring_.size() - back) % ring_.size();
-        ringCount_ += back;
-        historyWrite_ = (historyWrite_ + history_.size() - back) % history_.size();
-        position_.store(handed - back, std::memory_order_release);
-        ended_.store(false, std::memory_order_release);
-        // The resampler goes on from the last frame heard.
-        const std::size_t last = (historyWrite_ + history_.size() - frameBytes_) % history_.size();
-        FrameAsFloats(history_.data() + last, prev_.data());
-        phase_ = 0.0;
-    }
-    play_ = PlayRecord{handed - back, 0, {}, false};
+    play_ = PlayRecord{position_.load(std::memory_order_acquire), 0, {}, false};
 }
 
-std::size_t Stream::FreeRingBytes() const {
-    const std::size_t used = ringCount_ + HeldBytes();
-    return ring_.size() > used ? ring_.size() - used : 0;
-}
+std::size_t Stream::FreeRingBytes() const { return ring_.size() - ringCount_; }
 
 bool Stream::Starved() const {
     std::lock_guard lk(mutex_);
@@ -240,6 +235,7 @@ bool Stream::Seek(std::uint64_t bytes) {
 void Stream::ResetMixerLocked() {
     prev_ = {};
     phase_ = 0.0;
+    fresh_ = true;
 }
 
 void Stream::Run() {
@@ -266,6 +262,7 @@ void Stream::DecoderFailed() {
     }
     seekResult_ = false;
     seekDone_.notify_all();
+    primed_.notify_all();
 }
 
 void Stream::Decode() {
@@ -332,6 +329,7 @@ void Stream::Decode() {
                 decoderAtEnd_ = true;
                 if (ringCount_ == 0 && position_.load() == decodedFrames_ * frameBytes_)
                     ended_.store(true, std::memory_order_release);
+                if (primeWaiting_) primed_.notify_all();
             }
             if (priming) finishSeek();
             continue;
@@ -360,6 +358,7 @@ void Stream::PushBlock(const std::int16_t* data, int frames) {
         ringCount_ += n;
         done += n;
         decodedFrames_ += n / frameBytes_;
+        if (primeWaiting_ && PrimedLocked()) primed_.notify_all();
     }
 }
 
@@ -411,29 +410,32 @@ void Stream::KeepInHistory(std::size_t from, std::size_t bytes) {
 
 std::size_t Stream::RingFramesFor(int frames, int deviceRate) const {
     if (rate_ == deviceRate) return static_cast<std::size_t>(frames);
-    // The resampler takes every frame it passes, and reads the one ahead.
+    // The resampler takes every frame it passes, and reads the one ahead; a
+    // fresh one takes the first frame before it starts.
     const double passed = phase_ + static_cast<double>(frames) * rate_ / deviceRate;
-    return static_cast<std::size_t>(std::ceil(passed)) + 1;
+    return static_cast<std::size_t>(std::ceil(passed)) + 1 + (fresh_ ? 1 : 0);
 }
 
-void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point start) {
+int Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point start) {
     if (state_.load(std::memory_order_acquire) != State::Playing || !Ready() ||
         ended_.load(std::memory_order_acquire))
-        return;
+        return 0;
     std::lock_guard lk(mutex_);
     // A pause or a stop may have come while this waited for the lock.
-    if (state_.load(std::memory_order_acquire) != State::Playing) return;
-    // Short of this whole buffer while more is coming (just started, just
-    // sought, or the decoder or the network fell behind): the stream sits this
-    // buffer out rather than sound a part of it and then a gap, and sounds
-    // again, with whole buffers, once a whole one is there.
-    if (!decoderAtEnd_ && ringCount_ < RingFramesFor(frames, deviceRate) * frameBytes_) return;
+    if (state_.load(std::memory_order_acquire) != State::Playing) return 0;
+    // Short of this whole buffer while more is coming (the decoder or the
+    // network fell behind, or a seek has just emptied the ring): the stream
+    // sits this buffer out rather than sound a part of it and then a gap, and
+    // sounds again, with whole buffers, once a whole one is there.
+    if (!decoderAtEnd_ && ringCount_ < RingFramesFor(frames, deviceRate) * frameBytes_) return 0;
     const float volume = volume_.load(std::memory_order_relaxed);
     const std::size_t before = ringCount_, firstTaken = ringRead_;
     const std::size_t size = ring_.size(), frameBytes = static_cast<std::size_t>(frameBytes_);
+    int added = 0;
     if (rate_ == deviceRate) {
         // Straight through, in at most two runs of the ring.
         std::size_t left = std::min(static_cast<std::size_t>(frames), ringCount_ / frameBytes);
+        added = static_cast<int>(left);
         while (left > 0) {
             const std::size_t run = std::min(left, (size - ringRead_) / frameBytes);
             AddFrames(mix, ring_.data() + ringRead_, run, volume);
@@ -446,20 +448,27 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
         // Linear interpolation between the last frame taken and the ring's front.
         const double step = static_cast<double>(rate_) / deviceRate;
         const float scale = volume / 32768.0f;
+        auto takeFront = [&] {
+            ringRead_ = StepOn(ringRead_, frameBytes, size);
+            ringCount_ -= frameBytes;
+        };
         auto front = [&](float* out) {
             if (ringCount_ < frameBytes) return false;
             FrameAsFloats(ring_.data() + ringRead_, out);
             return true;
         };
+        if (fresh_ && front(prev_.data())) {
+            takeFront();
+            fresh_ = false;
+        }
         float next[2];
-        for (int i = 0; i < frames && front(next); ++i) {
+        for (; added < frames && front(next); ++added) {
             const float t = static_cast<float>(std::min(phase_, 1.0));
-            mix[2 * i] += (prev_[0] + (next[0] - prev_[0]) * t) * scale;
-            mix[2 * i + 1] += (prev_[1] + (next[1] - prev_[1]) * t) * scale;
+            mix[2 * added] += (prev_[0] + (next[0] - prev_[0]) * t) * scale;
+            mix[2 * added + 1] += (prev_[1] + (next[1] - prev_[1]) * t) * scale;
             phase_ += step;
             while (phase_ >= 1.0) {
-                ringRead_ = StepOn(ringRead_, frameBytes, size);
-                ringCount_ -= frameBytes;
+                takeFront();
                 prev_ = {next[0], next[1]};
                 phase_ -= 1.0;
                 if (phase_ >= 1.0 && !front(next)) break;
@@ -471,10 +480,7 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
     const std::uint64_t from = position_.fetch_add(taken, std::memory_order_acq_rel);
     {
         std::lock_guard playLock(playMutex_);
-        if (play_.running && play_.at == start)
-            play_.mixed += taken;  // the same buffer, mixed in parts
-        else
-            play_ = PlayRecord{from, taken, start, true};
+        play_ = PlayRecord{from, taken, start, true};
     }
     if (ringCount_ < static_cast<std::size_t>(frameBytes_) && decoderAtEnd_)
         ended_.store(true, std::memory_order_release);
@@ -482,6 +488,7 @@ void Stream::MixInto(float* mix, int frames, int deviceRate, Clock::time_point s
     // about one wake-up a second for a file, one in two for an address, with a
     // second or two still buffered when it wakes.
     if (decoderWaiting_ && FreeRingBytes() >= ring_.size() / 2) wake_.notify_one();
+    return added;
 }
 
 std::uint32_t Stream::RecentData(void* buffer, std::uint32_t length) {

@@ -29,6 +29,9 @@ constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
 // The longest an output buffer lasts (the library's device opens with less):
 // the frames handed over but not heard yet are never more than this.
 constexpr double kMaxOutputSeconds = 0.1;
+// How long Play waits for a file's first buffer to be decoded, so that the
+// first callback already has sound; a slow disk past this starts a buffer late.
+constexpr auto kPrimeWait = std::chrono::milliseconds(50);
 
 class Stream {
 public:
@@ -64,9 +67,20 @@ public:
     std::uint64_t Position() const;
     std::uint64_t Length() const;
 
+    // Starts or resumes. A file that has not decoded a whole output buffer
+    // yet is waited for (kPrimeWait at most), so that it sounds from the
+    // first buffer the device takes.
     bool Play();
+    // Stops taking frames at a frame boundary: what the device holds plays
+    // out, the point stands at the last frame handed over, and playing on
+    // starts at the next one.
     bool Pause();
     void Stop();
+    // Starts a file's decoder without playing it: a stream that is to join
+    // on to another fills its ring ahead.
+    bool Prepare() { return EnsureThread(); }
+    // The output callback: a prepared stream joins on to the one before it.
+    void StartJoined() { state_.store(State::Playing, std::memory_order_release); }
     State CurrentState() const { return state_.load(std::memory_order_acquire); }
     // Failed to open, or played out: every frame handed over has been heard.
     bool Ended() const;
@@ -91,11 +105,17 @@ public:
     unsigned TagsGeneration() const { return tagsGeneration_.load(std::memory_order_acquire); }
 
     // Output callback: adds this stream's next `frames` device frames (stereo
-    // float) to `mix`, resampling to `deviceRate`. `start` is when the
-    // callback began, the moment its buffer starts playing; calls with the
-    // same `start` are parts of one buffer.
+    // float) to `mix`, resampling to `deviceRate`, and returns how many it
+    // added (fewer only at the stream's end, none while it sits a buffer out).
+    // `start` is the moment the first of them will be heard.
     using Clock = std::chrono::steady_clock;
-    void MixInto(float* mix, int frames, int deviceRate, Clock::time_point start);
+    int MixInto(float* mix, int frames, int deviceRate, Clock::time_point start);
+    // Every frame has been handed to the output (heard or not).
+    bool HandedAll() const { return ended_.load(std::memory_order_acquire); }
+
+    // The stream that sounds right after this one's last frame, in the same
+    // output buffer; guarded by the library's mix lock.
+    Stream* next = nullptr;
 
     static constexpr std::uint32_t kHistoryBytes = 16384;
 
@@ -116,13 +136,13 @@ private:
     void KeepInHistory(std::size_t from, std::size_t bytes);  // ring lock held
     std::size_t RingFramesFor(int frames, int deviceRate) const;      // what a buffer takes; ring lock held
     void ResetMixerLocked();
-    void HoldAtPlayingPoint();                                      // ring lock held
+    void HoldAtHandedPoint();                                       // ring lock held
     std::uint64_t PlayingPointLocked(Clock::time_point now) const;  // play lock held
     std::size_t FreeRingBytes() const;                              // ring lock held
-    // The decoder never fills the ring's last HeldBytes() before the read
-    // point: they hold the frames handed over but maybe not heard yet, which
-    // a pause gives back. More than a device buffer at the stream's own rate.
-    std::size_t HeldBytes() const;
+    bool PrimedLocked() const;                                      // ring lock held
+    // More than an output buffer at the stream's own rate: the most that can
+    // have been handed over and not heard yet.
+    std::size_t OutputBufferBytes() const;
 
     std::string location_;
     bool url_ = false;
@@ -149,6 +169,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;      // the decoder thread waits here
     std::condition_variable seekDone_;  // a seeking caller waits here
+    std::condition_variable primed_;    // Play waits here for the first buffer
+    bool primeWaiting_ = false;
     std::vector<std::uint8_t> ring_;
     std::size_t ringRead_ = 0;
     std::size_t ringCount_ = 0;
@@ -165,8 +187,11 @@ private:
 
     // Output-side resampling: `prev` is the last frame taken from the ring,
     // `phase` how far the output is between it and the ring's front frame.
+    // A fresh resampler takes the first frame as `prev`, so that the first
+    // sample out is the stream's own first frame, not a step up from zero.
     std::array<float, 2> prev_{};
     double phase_ = 0.0;
+    bool fresh_ = true;
 
     // The frames taken by the output, newest last: the bytes a call for
     // sample data may ask for, plus the ones not heard yet.
@@ -174,9 +199,9 @@ private:
     std::size_t historyWrite_ = 0;
 
     // The playing point's record: the last buffer took `mixed` bytes from
-    // `start` when it began at `at`. Held (not running) while paused or
-    // stopped and after a seek, so the point stands still. Guarded by
-    // playMutex_, which is taken after mutex_ and never held for long.
+    // `start`, the first of them heard at `at`. Held (not running) while
+    // paused or stopped and after a seek, so the point stands still. Guarded
+    // by playMutex_, which is taken after mutex_ and never held for long.
     struct PlayRecord {
         std::uint64_t start = 0;
         std::uint64_t mixed = 0;

@@ -3,11 +3,15 @@
 // from each other, the mix lock keeps changes to the set of streams and to the
 // device's figures apart from the output callback. A stream is shared: a call
 // that waits without the table lock (seeking) keeps its stream alive even if
-// another thread frees it meanwhile.
+// another thread frees it meanwhile. The device opens when a stream first
+// plays and stays open through short silences (a track change, a pause, a
+// stop and play); the keeper thread closes it once it has had nothing to
+// play for the hold time, so that a silent player wakes no audio thread.
 #include "audiolib/bass.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -32,6 +36,12 @@ using bassimpl::Stream;
 namespace {
 
 constexpr int kDeviceChannels = 2;
+// How long the device stays open with nothing to play. Longer than any pause
+// between tracks or a stop-and-play; short enough that a stopped player is
+// soon quiet.
+constexpr auto kDefaultOutputHold = std::chrono::milliseconds(3000);
+// Joins started in one buffer: one per playing stream is plenty.
+constexpr int kMaxJoinsPerBuffer = 8;
 
 // The frames of one output buffer at a device rate: the largest power of two
 // that lasts under 95 ms. The device's thread wakes once per buffer, so this
@@ -91,22 +101,43 @@ void Dispose(std::shared_ptr<Stream> stream) {
 }
 
 struct Library {
+    using Clock = std::chrono::steady_clock;
+
     std::mutex tableMutex;
     std::mutex mixMutex;
     std::unordered_map<DWORD, std::shared_ptr<Stream>> streams;
     DWORD nextHandle = 1;
     bool ready = false;            // initialised: streams can be made
-    SDL_AudioDeviceID device = 0;  // open only while a stream plays
+    SDL_AudioDeviceID device = 0;  // open while a stream plays, and the hold time after
     SDL_AudioSpec want{};
     int deviceRate = 0;
     int deviceFrames = 0;  // per callback
     std::vector<float> mix;
+    unsigned deviceOpens = 0;
 
-    ~Library() { Shutdown(); }
+    // The keeper: waits (with the table lock released) for the hold time
+    // after the last stream stopped playing, then closes the device.
+    std::thread keeper;
+    std::condition_variable keeperWake;
+    bool keeperQuit = false;
+    // SDL's simpler drivers open one device at a time: an open waits until a
+    // close the keeper has begun is done (a buffer's sleep at most).
+    bool closing = false;
+    std::condition_variable_any closed;
+    bool idle = false;  // the device is open and has nothing to play since `idleSince`
+    Clock::time_point idleSince{};
+    std::chrono::milliseconds hold = kDefaultOutputHold;
+
+    ~Library() {
+        StopKeeper();
+        std::lock_guard lk(tableMutex);
+        Shutdown();
+    }
 
     // Table lock held, mix lock not: SDL takes the device's own lock, which
     // the callback holds while it waits for the mix lock.
     bool OpenDevice() {
+        closed.wait(tableMutex, [&] { return !closing; });
         SDL_AudioSpec have{};
         // The device may run at its own rate; the mixer resamples every stream to it.
         // The callback's buffer is always the size asked for (SDL rebuffers
@@ -129,33 +160,89 @@ struct Library {
             mix.assign(static_cast<std::size_t>(have.samples) * kDeviceChannels, 0.0f);
         }
         device = id;
+        ++deviceOpens;
         SDL_PauseAudioDevice(id, 0);
+        if (!keeper.joinable()) keeper = std::thread(&Library::Keep, this);
         return true;
     }
 
-    void CloseDevice() {
-        if (!device) return;
-        SDL_CloseAudioDevice(device);  // waits for the callback to return
+    // Table lock held. The device stops calling the mixer at once; closing it
+    // waits for SDL's thread (up to a buffer's sleep), which is done with
+    // the table lock released so that no call waits meanwhile.
+    SDL_AudioDeviceID DetachDevice() {
+        const SDL_AudioDeviceID id = device;
+        if (id) SDL_PauseAudioDevice(id, 1);
         device = 0;
+        idle = false;
+        return id;
     }
 
-    // The device's thread wakes for every buffer, silent or not, and pausing
-    // it does not stop that: while no stream plays it is closed (a buffer's
-    // wait at most), and opened again when one plays. Table lock held.
-    void DeviceForStreams() {
-        if (!ready) return;
-        bool playing = false;
+    bool AnyPlaying() const {
         for (const auto& [handle, stream] : streams)
-            if (stream->CurrentState() == Stream::State::Playing) playing = true;
-        if (playing && !device)
-            OpenDevice();
-        else if (!playing && device)
-            CloseDevice();
+            if (stream->CurrentState() == Stream::State::Playing) return true;
+        return false;
     }
 
-    // Table lock held by the caller.
+    // After a stream has started, paused, stopped or gone; false when a
+    // stream plays and no device opens. Table lock held.
+    bool DeviceForStreams() {
+        if (!ready) return false;
+        if (AnyPlaying()) {
+            idle = false;
+            return device != 0 || OpenDevice();
+        }
+        if (device && !idle) {
+            idle = true;
+            idleSince = Clock::now();
+            keeperWake.notify_all();
+        }
+        return true;
+    }
+
+    void Keep() {
+        std::unique_lock lk(tableMutex);
+        while (!keeperQuit) {
+            if (!idle) {
+                keeperWake.wait(lk);
+                continue;
+            }
+            const Clock::time_point due = idleSince + hold;
+            if (Clock::now() < due) {
+                keeperWake.wait_until(lk, due);
+                continue;
+            }
+            const SDL_AudioDeviceID id = DetachDevice();
+            closing = true;
+            lk.unlock();
+            SDL_CloseAudioDevice(id);
+            lk.lock();
+            closing = false;
+            closed.notify_all();
+        }
+    }
+
+    // No lock held: the keeper needs the table lock to see that it must end.
+    void StopKeeper() {
+        {
+            std::lock_guard lk(tableMutex);
+            keeperQuit = true;
+        }
+        keeperWake.notify_all();
+        if (keeper.joinable()) keeper.join();
+        std::lock_guard lk(tableMutex);
+        keeperQuit = false;
+    }
+
+    // Mix lock held: no stream joins on to one that is gone.
+    void Unlink(const Stream* gone) {
+        for (auto& [handle, stream] : streams)
+            if (stream->next == gone) stream->next = nullptr;
+    }
+
+    // Table lock held by the caller; the keeper has been stopped.
     void Shutdown() {
-        CloseDevice();
+        const SDL_AudioDeviceID id = DetachDevice();
+        if (id) SDL_CloseAudioDevice(id);
         if (ready) {
             ready = false;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -195,12 +282,49 @@ void ToDeviceSamples(const float* mix, Sint16* samples, int count) {
     }
 }
 
+// The moment `frames` device frames after `start` are heard.
+Library::Clock::time_point After(Library::Clock::time_point start, int frames, int rate) {
+    return start + std::chrono::duration_cast<Library::Clock::duration>(
+                       std::chrono::duration<double>(static_cast<double>(frames) / rate));
+}
+
+// Mixes one part of a device buffer: every playing stream, and where one has
+// handed over its last frame, the stream that joins on to it from the next
+// frame of the same buffer. Mix lock held.
+void MixPart(Library& lib, float* mix, int frames, Library::Clock::time_point start) {
+    struct Join {
+        Stream* from;
+        int at;
+    };
+    std::array<Join, kMaxJoinsPerBuffer> joins{};
+    int joinCount = 0;
+    for (auto& [handle, stream] : lib.streams) {
+        if (stream->CurrentState() != Stream::State::Playing) continue;
+        const int added = stream->MixInto(mix, frames, lib.deviceRate, start);
+        if (stream->next && added < frames && stream->HandedAll() && joinCount < kMaxJoinsPerBuffer)
+            joins[joinCount++] = {stream.get(), added};
+    }
+    // Only after the pass above: a stream started here is not mixed twice.
+    for (int j = 0; j < joinCount; ++j) {
+        Stream* from = joins[j].from;
+        int at = joins[j].at;
+        while (from->next && at < frames && from->HandedAll()) {
+            Stream* joined = from->next;
+            from->next = nullptr;
+            joined->StartJoined();
+            at += joined->MixInto(mix + 2 * at, frames - at, lib.deviceRate, After(start, at, lib.deviceRate));
+            from = joined;
+        }
+    }
+}
+
 void OutputCallback(void*, Uint8* out, int len) {
     Library& lib = Lib();
     // This buffer starts playing now: the streams' playing points run from here.
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Library::Clock::now();
     auto* samples = reinterpret_cast<Sint16*>(out);
     int frames = len / static_cast<int>(sizeof(Sint16) * kDeviceChannels);
+    int done = 0;
     std::lock_guard mixLock(lib.mixMutex);
     while (frames > 0) {
         const int chunk = std::min(frames, static_cast<int>(lib.mix.size() / kDeviceChannels));
@@ -210,10 +334,11 @@ void OutputCallback(void*, Uint8* out, int len) {
         }
         float* mix = lib.mix.data();
         std::fill(mix, mix + chunk * kDeviceChannels, 0.0f);
-        for (auto& [handle, stream] : lib.streams) stream->MixInto(mix, chunk, lib.deviceRate, now);
+        MixPart(lib, mix, chunk, After(now, done, lib.deviceRate));
         ToDeviceSamples(mix, samples, chunk * kDeviceChannels);
         samples += chunk * kDeviceChannels;
         frames -= chunk;
+        done += chunk;
     }
 }
 
@@ -269,17 +394,19 @@ bool DeviceOpen() {
     return lib.ready;
 }
 
-// After a stream has started, paused, stopped or gone.
-void UpdateDevice() {
+// After a stream has started, paused, stopped or gone; false when a stream
+// plays and no device opens.
+bool UpdateDevice() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
-    lib.DeviceForStreams();
+    return lib.DeviceForStreams();
 }
 
 }  // namespace
 
 BOOL BASS_Free() {
     Library& lib = Lib();
+    lib.StopKeeper();
     std::lock_guard lk(lib.tableMutex);
     const bool wasOpen = lib.ready;
     lib.Shutdown();
@@ -300,13 +427,15 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
     lib.want.channels = kDeviceChannels;
     lib.want.samples = static_cast<Uint16>(DeviceFramesFor(lib.want.freq));
     lib.want.callback = &OutputCallback;
-    // Opened once to learn that it works and its rate; then it rests until a stream plays.
-    if (!lib.OpenDevice()) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return 0;
-    }
+    // The device is not opened here: opening and closing it would hold up the
+    // start (closing waits for SDL's thread to wake from its sleep). It opens
+    // when a stream first plays; until then its figures are the ones asked for.
+    lib.deviceRate = lib.want.freq;
+    lib.deviceFrames = lib.want.samples;
+    lib.deviceOpens = 0;
+    lib.hold = kDefaultOutputHold;
+    lib.mix.assign(static_cast<std::size_t>(lib.deviceFrames) * kDeviceChannels, 0.0f);
     lib.ready = true;
-    lib.DeviceForStreams();
     return 1;
 }
 
@@ -326,6 +455,38 @@ BOOL BASS_OutputOpen() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
     return lib.device != 0 ? 1 : 0;
+}
+
+DWORD BASS_GetOutputOpens() {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    return lib.deviceOpens;
+}
+
+void BASS_SetOutputHold(DWORD milliseconds) {
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    lib.hold = std::chrono::milliseconds(milliseconds);
+    lib.keeperWake.notify_all();
+}
+
+BOOL BASS_ChannelSetNext(DWORD handle, DWORD next) {
+    if (handle == 0 || handle == next) return 0;
+    Library& lib = Lib();
+    std::lock_guard lk(lib.tableMutex);
+    auto it = lib.streams.find(handle);
+    if (it == lib.streams.end()) return 0;
+    Stream* joined = nullptr;
+    if (next != 0) {
+        auto n = lib.streams.find(next);
+        if (n == lib.streams.end() || n->second->CurrentState() == Stream::State::Playing) return 0;
+        // Decoding ahead from now on; a stream that cannot decode joins nothing.
+        if (!Guarded(false, [&] { return n->second->Prepare(); })) return 0;
+        joined = n->second.get();
+    }
+    std::lock_guard mixLock(lib.mixMutex);
+    it->second->next = joined;
+    return 1;
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const char* file, QWORD offset, QWORD length, DWORD) {
@@ -357,9 +518,13 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (!stream) return 0;
     return Guarded(BOOL{0}, [&] {
         if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
-        const BOOL played = stream->Play() ? 1 : 0;
+        if (!stream->Play()) return BOOL{0};
+        if (UpdateDevice()) return BOOL{1};
+        // No device to play on: the stream holds where it is instead of
+        // running on unheard.
+        stream->Pause();
         UpdateDevice();
-        return played;
+        return BOOL{0};
     });
 }
 
@@ -390,6 +555,7 @@ BOOL BASS_StreamFree(HSTREAM handle) {
             std::lock_guard mixLock(lib.mixMutex);
             gone = std::move(it->second);
             lib.streams.erase(it);
+            lib.Unlink(gone.get());
         }
         lib.DeviceForStreams();  // without the mix lock, which the callback may be waiting for
     }

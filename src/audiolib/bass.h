@@ -67,8 +67,22 @@ DWORD BASS_GetDeviceRate();
 // not started. Always under 100 ms of sound. For tests and benchmarks.
 DWORD BASS_GetDeviceBufferFrames();
 // Not among the design's calls: true while the output device is open, which
-// it is only while some stream plays. For tests and benchmarks.
+// it is while some stream plays and for a hold time (3 s) after the last one
+// stopped, so that a track change or a short pause never closes it. For tests
+// and benchmarks.
 BOOL BASS_OutputOpen();
+// Not among the design's calls: how often the output device has been opened
+// since the library started. For tests and benchmarks.
+DWORD BASS_GetOutputOpens();
+// Not among the design's calls: for tests only, the hold time in milliseconds.
+void BASS_SetOutputHold(DWORD milliseconds);
+
+// Not among the design's calls: `next` (a stream not playing) sounds right
+// after the last frame of `handle`, in the same output buffer, so that the two
+// join without a gap; it decodes ahead from now on. 0 undoes it. Freeing
+// either stream undoes it too. False when either is not a stream, or `next`
+// plays already or cannot decode.
+BOOL BASS_ChannelSetNext(DWORD handle, DWORD next);
 
 // Not among the design's calls: for tests only, a PEM file whose certificates
 // "https://" servers are checked against instead of the system's store

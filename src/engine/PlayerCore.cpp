@@ -19,6 +19,9 @@ struct EngineState {
     BASS_CHANNELINFO StreamInfo{};
     DWORD OpenFlags = 0;
     DWORD SeenTagsGeneration = 0;  // of CurrentStream, by StreamTitleChanged
+    HSTREAM Prepared = 0;          // joins on to CurrentStream
+    QString PreparedLocation;
+    bool KeepPrepared = false;  // a joined start is running
 };
 EngineState State;
 
@@ -79,6 +82,16 @@ void EngineInit(int device, void* window) {
 }
 
 void OpenStream(const QString& location) {
+    if (State.Prepared != 0 && location == State.PreparedLocation) {
+        const HSTREAM joined = State.Prepared;
+        State.Prepared = 0;
+        State.PreparedLocation.clear();
+        FreeStream();
+        CurrentStream = joined;
+        BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+        State.SeenTagsGeneration = 0;
+        return;
+    }
     FreeStream();
     if (IsUrl(location))
         CurrentStream =
@@ -95,17 +108,62 @@ void FreeStream() {
     BASS_ChannelStop(CurrentStream);
     BASS_StreamFree(CurrentStream);
     CurrentStream = 0;
+    if (!State.KeepPrepared) DropPrepared();
 }
 
+void PrepareNext(const QString& location) {
+    if (CurrentStream == 0 || IsUrl(location) || !IsPlayableFile(location)) {
+        DropPrepared();
+        return;
+    }
+    if (State.Prepared != 0 && location == State.PreparedLocation) return;
+    DropPrepared();
+    const HSTREAM next = CreateFileStream(location);
+    float volume = 1.0f;
+    BASS_ChannelGetAttribute(CurrentStream, BASS_ATTRIB_VOL, &volume);
+    BASS_ChannelSetAttribute(next, BASS_ATTRIB_VOL, volume);
+    if (!BASS_ChannelSetNext(CurrentStream, next)) {
+        // Not playable after all: the track start opens it anew and fails as usual.
+        BASS_StreamFree(next);
+        return;
+    }
+    State.Prepared = next;
+    State.PreparedLocation = location;
+}
+
+void DropPrepared() {
+    if (State.Prepared == 0) return;
+    BASS_ChannelStop(State.Prepared);
+    BASS_StreamFree(State.Prepared);
+    State.Prepared = 0;
+    State.PreparedLocation.clear();
+}
+
+const QString& PreparedLocation() { return State.PreparedLocation; }
+
+JoinedStart::JoinedStart() { State.KeepPrepared = true; }
+
+JoinedStart::~JoinedStart() {
+    State.KeepPrepared = false;
+    DropPrepared();
+}
+
+// A prepared stream that has already joined on sounds with the open one, so
+// it pauses and plays on with it.
 void SetPaused(bool paused) {
-    if (paused)
+    if (paused) {
         BASS_ChannelPause(CurrentStream);
-    else
+        BASS_ChannelPause(State.Prepared);
+    } else {
         BASS_ChannelPlay(CurrentStream, 0);
+        if (BASS_ChannelIsActive(State.Prepared) == BASS_ACTIVE_PAUSED) BASS_ChannelPlay(State.Prepared, 0);
+    }
 }
 
 void SetVolume(std::int32_t level) {
-    BASS_ChannelSetAttribute(CurrentStream, BASS_ATTRIB_VOL, static_cast<float>(level) / 100.0f);
+    const float volume = static_cast<float>(level) / 100.0f;
+    BASS_ChannelSetAttribute(CurrentStream, BASS_ATTRIB_VOL, volume);
+    BASS_ChannelSetAttribute(State.Prepared, BASS_ATTRIB_VOL, volume);
 }
 
 void SeekSeconds(std::int32_t seconds) {

@@ -39,9 +39,32 @@ std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds);
 using Paths::IsUrl;
 
 void EngineInit(int device, void* window);
+// Opens the stream of a location. When it is the one prepared to join on,
+// that stream is taken as it is, already sounding or about to.
 void OpenStream(const QString& location);
 void PlayStream();
+// Frees the open stream, and the one prepared after it (unless a joined
+// start holds it).
 void FreeStream();
+
+// Gapless track changes: the next entry's file is opened and decoding while
+// the open stream plays its end, and sounds right after its last frame. The
+// track start that follows finds it open (OpenStream takes it). Addresses are
+// never prepared. Preparing the location already prepared costs nothing.
+void PrepareNext(const QString& location);
+void DropPrepared();
+// The location prepared to join on; empty when none.
+const QString& PreparedLocation();
+// For the track start after an end: while it lives, freeing the ended stream
+// leaves the prepared one alone (it may be sounding already); if nothing took
+// it by the end of the start, it is dropped.
+class JoinedStart {
+public:
+    JoinedStart();
+    ~JoinedStart();
+    JoinedStart(const JoinedStart&) = delete;
+    JoinedStart& operator=(const JoinedStart&) = delete;
+};
 void SetPaused(bool paused);
 void SetVolume(std::int32_t level);
 void SeekSeconds(std::int32_t seconds);

@@ -70,7 +70,9 @@ void TForm1::StartTrack(const QString& location) {
     if (!IsEntry(CurrentIndex)) return;
 
     if (!IsUrl(location) && !Location::IsRegularFile(location)) {
-        // The playing stream, if any, goes on, and the clock stays as it was.
+        // The playing stream, if any, goes on, and the clock stays as it was;
+        // a successor prepared for the file that is gone does not.
+        PlayerCore::DropPrepared();
         UiDialogs::ShowMessage(this, {QStringLiteral("Файл не найден "), QStringLiteral("Ошибка"),
                                       UiDialogs::Icon::Warning, UiDialogs::Buttons::Ok});
         return;
@@ -86,6 +88,7 @@ void TForm1::StartTrack(const QString& location) {
     PlayerCore::OpenStream(location);
     PlayerCore::SetVolume(MuteOn ? 0 : VolumeLevel);
     PlayerCore::PlayStream();
+    shuffleDraw_ = -1;
 
     Info_Box->SetText(PlaylistTitles[CurrentIndex]);
     PlayingAddress = IsUrl(location);
@@ -203,17 +206,49 @@ void TForm1::Timer3Timer() {
                  PlaylistView::FormatCount(text, std::int64_t(CurrentIndex) + 1, PLAY_LIST->count()));
 
     PaceClock();
+    PrepareNextEntry();
     if (!PlayerCore::StreamEnded()) return;
+    // The next entry may be sounding already: the stop leaves it to the start
+    // that follows, which finds it open, and it is dropped if none does.
+    const PlayerCore::JoinedStart joined;
     StopAndReset();
     if (ShuffleOn) {
-        // Any entry may come next, the one that just ended and the last one included.
         if (PlaylistLocations.isEmpty()) return;
-        CurrentIndex = int(QRandomGenerator::global()->bounded(quint32(PlaylistLocations.size())));
+        CurrentIndex = EntryAfterEnd();
         SelectCurrentLine(PLAY_LIST);
         if (IsEntry(CurrentIndex)) StartTrack(PlaylistLocations[CurrentIndex]);
     } else {
         NextTrack(RepeatOn);
     }
+}
+
+// The entry the end of the current track moves to: the next one, the first
+// after the last with repeat on, or none; with shuffle on any entry, the one
+// that ends and the last one included, drawn once per track.
+int TForm1::EntryAfterEnd() {
+    const int count = PlaylistLocations.size();
+    if (ShuffleOn) {
+        if (count == 0) return -1;
+        if (shuffleDraw_ < 0 || shuffleDraw_ >= count)
+            shuffleDraw_ = int(QRandomGenerator::global()->bounded(quint32(count)));
+        return shuffleDraw_;
+    }
+    if (CurrentIndex < count - 1) return CurrentIndex + 1;
+    return RepeatOn && count > 0 ? 0 : -1;
+}
+
+// How long before a file's end its successor is opened: its decoder fills
+// two seconds ahead, and the clock ticks at least once a second until then.
+constexpr int kJoinLeadSeconds = 4;
+
+void TForm1::PrepareNextEntry() {
+    if (StoppedFlag || PlayingAddress || TrackSeconds <= 0) return;
+    if (TrackSeconds - PlayerCore::GetPositionSeconds() > kJoinLeadSeconds) return;
+    const int next = EntryAfterEnd();
+    if (IsEntry(next))
+        PlayerCore::PrepareNext(PlaylistLocations[next]);
+    else
+        PlayerCore::DropPrepared();
 }
 
 // One tick for everything that moves while the waveform runs: the title's

@@ -96,6 +96,9 @@ public:
     void NextTrack(bool wrap);
     void PreviousTrack(bool wrap);
     void Timer3Timer();
+    // In a file's last seconds: the entry that follows at its end is opened
+    // and decoding, so that it joins on without a gap.
+    void PrepareNextEntry();
     void ShowStreamTitle();
     void Timer4Timer();
     // Starts the clock; it rides on the waveform's frames while they run.
@@ -250,4 +253,8 @@ private:
     QElapsedTimer clockFrames_;  // while the clock rides on the frames: since its last tick
     qint64 clockDueMs_ = 0;
     bool closeDone_ = false;
+    // With shuffle on, the entry drawn for the end of this track when its
+    // successor was prepared (the end takes the same draw); -1: none yet.
+    int shuffleDraw_ = -1;
+    int EntryAfterEnd();
 };

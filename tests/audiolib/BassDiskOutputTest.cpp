@@ -1,5 +1,7 @@
-// What reaches the output, recorded by SDL's disk driver: the stream's volume
-// scales the samples, and volume 0 is silence while the position goes on.
+// What reaches the output, recorded by SDL's disk driver through a FIFO: the
+// stream's volume scales the samples, and volume 0 is silence while the
+// position goes on; the first buffer has sound, a pause loses and repeats
+// nothing, and the device stays open through short silences.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,6 +9,7 @@
 #include <cstring>
 
 #include "AudioTestSupport.h"
+#include "DeviceRecorder.h"
 #include "LoopbackHttpServer.h"
 
 using namespace PlayerCore;
@@ -27,11 +30,12 @@ class BassDiskOutput : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        output_ = dir_.filePath("out.raw");
+        recorder_ = std::make_unique<AudioTest::DeviceRecorder>(dir_.filePath("out.fifo"));
+        ASSERT_TRUE(recorder_->Ready());
         oldDriver_ = qgetenv("SDL_AUDIODRIVER");
         // The driver and its file are read when the library starts.
         qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output_));
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(recorder_->Path()));
         EngineInit(-1, nullptr);
         ASSERT_EQ(BASS_GetDeviceRate(), 44000u);
     }
@@ -50,12 +54,12 @@ protected:
     QByteArray Recorded() {
         FreeStream();
         BASS_Free();
-        QFile f(output_);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        recorder_->Stop();
+        return recorder_->Bytes();
     }
 
     QTemporaryDir dir_;
-    QString output_;
+    std::unique_ptr<AudioTest::DeviceRecorder> recorder_;
     QByteArray oldDriver_;
 };
 
@@ -194,9 +198,9 @@ TEST_F(BassDiskOutput, AStereoStreamAtTheDeviceRateArrivesSampleForSample) {
     const QByteArray out = Recorded();
     const auto* samples = reinterpret_cast<const qint16*>(out.constData());
     const qsizetype frames = out.size() / 4;
-    // The first frame is (0, -1): silence before it is the device starting.
-    qsizetype first = 0;
-    while (first < frames && samples[2 * first + 1] == 0) ++first;
+    // The first frame is (0, -1), and it is the first the device got: the
+    // stream was decoded ahead before the device was asked to play it.
+    const qsizetype first = 0;
     ASSERT_GE(frames - first, kFrames);
     for (int i = 0; i < kFrames; ++i) {
         ASSERT_EQ(static_cast<quint16>(samples[2 * (first + i)]), static_cast<quint16>(i))
@@ -209,33 +213,84 @@ TEST_F(BassDiskOutput, AStereoStreamAtTheDeviceRateArrivesSampleForSample) {
         ASSERT_EQ(samples[2 * i] | samples[2 * i + 1], 0) << i;
 }
 
-// Paused in the middle of a buffer, the stream goes on exactly where the sound
-// stopped: the frames handed over but not heard yet are played after the
-// pause instead of being lost. The device closes during the pause, and opened
-// again it records anew, so the recording starts with the resumed sound.
-TEST_F(BassDiskOutput, PlayingOnAfterAPauseStartsWhereTheSoundStopped) {
+// Three pauses, each somewhere inside a buffer: what the device holds plays
+// out, and playing on starts at the very next frame. Every frame of a ramp
+// whose frames tell their own index is heard once, in order; the point stands
+// at the last frame handed over while paused; the device stays open.
+TEST_F(BassDiskOutput, PausesAndResumesContinueAtTheNextFrame) {
     const QString ramp = dir_.filePath("ramp.wav");
-    ASSERT_TRUE(AudioTest::WriteRampWav(ramp, 44000, 3.0));
+    ASSERT_TRUE(AudioTest::WriteRampWav(ramp, 44000, 3.0, 2));  // (i, ~i): never a silent frame
     OpenStream(ramp);
     ASSERT_NE(CurrentStream, 0u);
     PlayStream();
-    ASSERT_TRUE(WaitFor([] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) >= 44000; }, 3000));
-    QThread::msleep(30);  // somewhere inside a buffer
-    SetPaused(true);
-    ASSERT_FALSE(BASS_OutputOpen());
-    const QWORD heard = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) / 2;
-    SetPaused(false);
-    ASSERT_TRUE(WaitFor(
-        [&] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) / 2 > heard + 8800; }, 3000));
-    const DWORD buffer = BASS_GetDeviceBufferFrames();
-    ASSERT_NE(buffer, 0u);
-    QByteArray out = Recorded();
-    // SDL may play a buffer of silence while the device starts, before the
-    // first callback: that is not sound of the stream.
-    while (out.size() >= qsizetype(buffer * 4) && out.left(buffer * 4).count('\0') == qsizetype(buffer * 4))
-        out.remove(0, buffer * 4);
+    QList<QWORD> heldAt;  // frames handed over at each pause
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const QWORD from = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
+        ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE) > from + 4 * 8800; }, 3000));
+        QThread::msleep(17 * (cycle + 1));  // a different place in a buffer each time
+        SetPaused(true);
+        const QWORD held = BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE);
+        QThread::msleep(250);
+        EXPECT_EQ(BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE), held) << "the point stands while paused";
+        heldAt.append(held / 4);
+        SetPaused(false);
+    }
+    ASSERT_TRUE(WaitFor([] { return BASS_ChannelIsActive(CurrentStream) == BASS_ACTIVE_STOPPED; }, 6000));
+    EXPECT_EQ(BASS_GetOutputOpens(), 1u) << "a pause keeps the device";
+    const QByteArray out = Recorded();
+    EXPECT_EQ(recorder_->Opens(), 1);
     const auto* samples = reinterpret_cast<const qint16*>(out.constData());
-    ASSERT_GE(out.size(), 8800 * 4);
-    for (int i = 0; i < 8800; ++i)
-        ASSERT_EQ(static_cast<quint16>(samples[2 * i]), static_cast<quint16>(heard + i)) << i;
+    const qsizetype frames = out.size() / 4;
+    // The frames heard, with the silences of the pauses taken out.
+    QList<quint16> heard;
+    QList<qsizetype> silences;  // how many frames were heard before each silence
+    bool silent = false;
+    for (qsizetype i = 0; i < frames; ++i) {
+        const bool quiet = samples[2 * i] == 0 && samples[2 * i + 1] == 0;
+        if (quiet && !silent && !heard.isEmpty()) silences.append(heard.size());
+        silent = quiet;
+        if (!quiet) heard.append(static_cast<quint16>(samples[2 * i]));
+    }
+    ASSERT_EQ(heard.size(), 44000 * 3);
+    for (qsizetype i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], static_cast<quint16>(i)) << "frame " << i;
+    // The sound broke off exactly where the point stood.
+    ASSERT_GE(silences.size(), 3);
+    for (int cycle = 0; cycle < 3; ++cycle) EXPECT_EQ(QWORD(silences[cycle]), heldAt[cycle]) << "pause " << cycle;
+}
+
+// The device stays open through a skip, a stop and a play, and closes once
+// it has had nothing to play for the hold time; played again it opens anew.
+TEST_F(BassDiskOutput, TheDeviceStaysOpenThroughShortSilencesAndClosesAfterTheHold) {
+    BASS_SetOutputHold(600);
+    const QString a = dir_.filePath("a.wav"), b = dir_.filePath("b.wav");
+    ASSERT_TRUE(AudioTest::WriteRampWav(a, 44000, 2.0, 2));
+    ASSERT_TRUE(AudioTest::WriteRampWav(b, 44000, 2.0, 2));
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool open;
+    } steps[] = {
+        {"a plays", [&] { OpenStream(a); PlayStream(); }, true},
+        {"skipped to b", [&] { OpenStream(b); PlayStream(); }, true},
+        {"stopped", [] { FreeStream(); }, true},
+        {"a plays again", [&] { OpenStream(a); PlayStream(); }, true},
+        {"paused", [] { SetPaused(true); }, true},
+        {"resumed", [] { SetPaused(false); }, true},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        QThread::msleep(200);
+        EXPECT_EQ(BASS_OutputOpen() != 0, s.open) << s.what;
+    }
+    EXPECT_EQ(BASS_GetOutputOpens(), 1u);
+    FreeStream();
+    EXPECT_TRUE(BASS_OutputOpen()) << "within the hold";
+    EXPECT_TRUE(WaitFor([] { return !BASS_OutputOpen(); }, 3000)) << "closed after the hold";
+    OpenStream(a);
+    PlayStream();
+    EXPECT_TRUE(BASS_OutputOpen());
+    EXPECT_EQ(BASS_GetOutputOpens(), 2u);
+    QThread::msleep(200);
+    Recorded();
+    EXPECT_EQ(recorder_->Opens(), 2);
 }

@@ -218,9 +218,10 @@ TEST_F(BassLibrary, OnlyWholeFilesAndHttpAddressesOpen) {
 }
 
 // The output device's thread wakes for every buffer, silence or not: it is
-// open exactly while some stream plays, and a stream heard again after a rest
-// goes on where it was.
-TEST_F(BassLibrary, TheOutputDeviceIsOpenOnlyWhileAStreamPlays) {
+// open while some stream plays and for the hold time after, and a stream
+// heard again after the device has closed goes on where it was.
+TEST_F(BassLibrary, TheOutputDeviceClosesWhenNothingHasPlayedForTheHoldTime) {
+    BASS_SetOutputHold(300);
     const DWORD rate = BASS_GetDeviceRate();
     ASSERT_NE(rate, 0u);
     const HSTREAM a = Track(Open("tone.wav"));
@@ -229,27 +230,26 @@ TEST_F(BassLibrary, TheOutputDeviceIsOpenOnlyWhileAStreamPlays) {
     ASSERT_NE(b, 0u);
     BASS_ChannelSetAttribute(a, BASS_ATTRIB_VOL, 0.0f);
     BASS_ChannelSetAttribute(b, BASS_ATTRIB_VOL, 0.0f);
-    // Each step after the one before it.
-    const struct {
-        const char* what;
-        std::function<BOOL()> call;
-        bool open;
-    } steps[] = {
-        {"two streams made, none playing", [] { return BOOL{1}; }, false},
-        {"one plays", [&] { return BASS_ChannelPlay(a, 0); }, true},
-        {"the other plays too", [&] { return BASS_ChannelPlay(b, 0); }, true},
-        {"one paused, the other plays on", [&] { return BASS_ChannelPause(a); }, true},
-        {"both paused", [&] { return BASS_ChannelPause(b); }, false},
-        {"one resumed", [&] { return BASS_ChannelPlay(a, 0); }, true},
-        {"it is stopped", [&] { return BASS_ChannelStop(a); }, false},
-        {"the other resumed", [&] { return BASS_ChannelPlay(b, 0); }, true},
-        {"it is freed", [&] { return BASS_StreamFree(b); }, false},
-    };
-    for (const auto& s : steps) {
-        EXPECT_TRUE(s.call()) << s.what;
-        EXPECT_EQ(BASS_OutputOpen() != 0, s.open) << s.what;
+    EXPECT_FALSE(BASS_OutputOpen()) << "made, none playing: not even opened to be tried";
+    // Two rests, each after both played: pausing both, then stopping one and freeing the other.
+    for (int rest = 0; rest < 2; ++rest) {
+        SCOPED_TRACE(rest == 0 ? "both paused" : "one stopped, the other freed");
+        ASSERT_TRUE(BASS_ChannelPlay(a, 0));
+        ASSERT_TRUE(BASS_ChannelPlay(b, 0));
+        EXPECT_TRUE(BASS_OutputOpen());
+        if (rest == 0) {
+            ASSERT_TRUE(BASS_ChannelPause(a));
+            EXPECT_TRUE(BASS_OutputOpen()) << "the other plays on";
+            ASSERT_TRUE(BASS_ChannelPause(b));
+        } else {
+            ASSERT_TRUE(BASS_ChannelStop(a));
+            ASSERT_TRUE(BASS_StreamFree(b));
+        }
+        EXPECT_TRUE(BASS_OutputOpen()) << "within the hold";
+        EXPECT_TRUE(WaitFor([] { return !BASS_OutputOpen(); }, 2000)) << "after the hold";
     }
     opened_.pop_back();  // b is gone
+    EXPECT_EQ(BASS_GetOutputOpens(), 2u);
 
     // Played after the rest, a stream is heard: its position moves on.
     ASSERT_TRUE(BASS_ChannelPlay(a, 0));
