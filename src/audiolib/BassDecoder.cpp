@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -276,6 +277,9 @@ bool Decoder::Open(const std::string& location, bool url) {
     codec_ = avcodec_alloc_context3(codec);
     if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) return false;
     codec_->pkt_timebase = st->time_base;
+    endAtGranule_ = !url && codec_->codec_id == AV_CODEC_ID_VORBIS && fmt_->iformat &&
+                    std::strcmp(fmt_->iformat->name, "ogg") == 0;
+    if (endAtGranule_) codec_->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return false;
 
     rate_ = codec_->sample_rate;
@@ -387,15 +391,27 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
                     skip = trimTarget_ - first;
                 }
             }
+            const int startSkip = endAtGranule_ ? ManualStartSkip() : 0;
             if (!ConvertFrame(data, frames)) continue;
+            if (startSkip > 0) {
+                if (startSkip >= frames) continue;
+                data += startSkip * channels_;
+                frames -= startSkip;
+            }
             if (trimTarget_ >= 0) {
                 if (skip >= frames) continue;  // still before the seek target
+                nextFrame_ = trimTarget_;
                 trimTarget_ = -1;
                 if (skip > 0) {
                     data += skip * channels_;
                     frames -= static_cast<int>(skip);
                 }
             }
+            if (endAtGranule_ && containerFrames_ > 0 && nextFrame_ + frames > containerFrames_) {
+                frames = static_cast<int>(std::max<std::int64_t>(containerFrames_ - nextFrame_, 0));
+                if (frames == 0) continue;
+            }
+            nextFrame_ += frames;
             av_frame_unref(frame_);
             return true;
         }
@@ -451,6 +467,15 @@ bool Decoder::Seek(std::int64_t frame) {
     badPackets_ = 0;
     trimTarget_ = frame;
     return true;
+}
+
+// The start of a stream that the container says to skip (the side data that
+// FFmpeg leaves to the caller when asked to); its end cut is ignored.
+int Decoder::ManualStartSkip() const {
+    const AVFrameSideData* side = av_frame_get_side_data(frame_, AV_FRAME_DATA_SKIP_SAMPLES);
+    if (!side || side->size < 4) return 0;
+    const std::uint32_t skip = AV_RL32(side->data);
+    return skip > static_cast<std::uint32_t>(kMaxBlockBytes) ? 0 : static_cast<int>(skip);
 }
 
 void Decoder::PollStreamTags() {

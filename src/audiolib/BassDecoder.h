@@ -71,6 +71,7 @@ private:
     void FindTrueLength(int fd);
     bool ConvertFrame(const std::int16_t*& data, int& frames);
     bool SetupResampler();
+    int ManualStartSkip() const;
     void PollStreamTags();
 
     AVFormatContext* fmt_ = nullptr;
@@ -96,6 +97,11 @@ private:
     bool drained_ = false;   // the codec is empty too; draining the resampler
     bool finished_ = false;
     std::int64_t trimTarget_ = -1;  // after a seek: first frame wanted
+    // Ogg Vorbis: FFmpeg's cut of the last packet's padding takes too much
+    // (a tenth of a block), so the cut is made here instead, at the last
+    // page's granule: the stream ends at the container's exact length.
+    bool endAtGranule_ = false;
+    std::int64_t nextFrame_ = 0;  // the frame number of the next frame returned
     int badPackets_ = 0;
     std::vector<std::int16_t> out_;
     std::atomic<bool> cancel_{false};
