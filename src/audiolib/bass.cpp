@@ -3,10 +3,8 @@
 // from each other, the mix lock keeps changes to the set of streams and to the
 // device's figures apart from the output callback. A stream is shared: a call
 // that waits without the table lock (seeking) keeps its stream alive even if
-// another thread frees it meanwhile. The device opens when a stream first
-// plays and stays open through short silences (a track change, a pause, a
-// stop and play); the keeper thread closes it once it has had nothing to
-// play for the hold time, so that a silent player wakes no audio thread.
+// another thread frees it meanwhile. The output device is kept by a thread
+// of its own (BassDevice), told only whether some stream plays.
 #include "audiolib/bass.h"
 
 #include <SDL.h>
@@ -15,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -28,30 +27,18 @@
 #endif
 
 #include "audiolib/BassDecoder.h"
+#include "audiolib/BassDevice.h"
 #include "audiolib/BassStream.h"
 #include "audiolib/BassTags.h"
 
+using bassimpl::OutputDevice;
 using bassimpl::Stream;
 
 namespace {
 
 constexpr int kDeviceChannels = 2;
-// How long the device stays open with nothing to play. Longer than any pause
-// between tracks or a stop-and-play; short enough that a stopped player is
-// soon quiet.
-constexpr auto kDefaultOutputHold = std::chrono::milliseconds(3000);
 // Joins started in one buffer: one per playing stream is plenty.
 constexpr int kMaxJoinsPerBuffer = 8;
-
-// The frames of one output buffer at a device rate: the largest power of two
-// that lasts under 95 ms. The device's thread wakes once per buffer, so this
-// is about eleven times a second at 44 or 48 kHz, while what is handed over
-// reaches the ear within 100 ms. SDL asks for a power of two.
-int DeviceFramesFor(int rate) {
-    int frames = 128;
-    while (frames * 2 < bassimpl::kMaxOutputSeconds * 0.95 * rate) frames *= 2;
-    return frames;
-}
 
 // Streams of addresses are released on a thread of their own: a stream whose
 // thread sits in a name lookup or a connect may take a while to stop, and the
@@ -107,130 +94,45 @@ struct Library {
     std::mutex mixMutex;
     std::unordered_map<DWORD, std::shared_ptr<Stream>> streams;
     DWORD nextHandle = 1;
-    bool ready = false;            // initialised: streams can be made
-    SDL_AudioDeviceID device = 0;  // open while a stream plays, and the hold time after
-    SDL_AudioSpec want{};
+    bool ready = false;  // initialised: streams can be made
+    OutputDevice output;
+    // The device's figures: asked for until it opens, then its own. Guarded
+    // by the mix lock, which the output callback holds.
     int deviceRate = 0;
     int deviceFrames = 0;  // per callback
     std::vector<float> mix;
-    unsigned deviceOpens = 0;
-
-    // The keeper: waits (with the table lock released) for the hold time
-    // after the last stream stopped playing, then closes the device.
-    std::thread keeper;
-    std::condition_variable keeperWake;
-    bool keeperQuit = false;
-    // SDL's simpler drivers open one device at a time: an open waits until a
-    // close the keeper has begun is done (a buffer's sleep at most).
-    bool closing = false;
-    std::condition_variable_any closed;
-    bool idle = false;  // the device is open and has nothing to play since `idleSince`
-    Clock::time_point idleSince{};
-    std::chrono::milliseconds hold = kDefaultOutputHold;
 
     ~Library() {
-        StopKeeper();
+        output.Stop();
         std::lock_guard lk(tableMutex);
         Shutdown();
     }
 
-    // Table lock held, mix lock not: SDL takes the device's own lock, which
-    // the callback holds while it waits for the mix lock.
-    bool OpenDevice() {
-        closed.wait(tableMutex, [&] { return !closing; });
-        SDL_AudioSpec have{};
-        // The device may run at its own rate; the mixer resamples every stream to it.
-        // The callback's buffer is always the size asked for (SDL rebuffers
-        // when the driver's own differs): letting the driver choose could
-        // mean a small period and many more wake-ups.
-        SDL_AudioDeviceID id =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (id != 0 && have.samples > DeviceFramesFor(have.freq)) {
-            // A lower rate than asked: the buffer would last too long.
-            SDL_CloseAudioDevice(id);
-            want.samples = static_cast<Uint16>(DeviceFramesFor(have.freq));
-            id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        }
-        if (id == 0) return false;
-        {
-            // The device's thread runs once unpaused; its callback reads these under the mix lock.
-            std::lock_guard mixLock(mixMutex);
-            deviceRate = have.freq;
-            deviceFrames = have.samples;
-            mix.assign(static_cast<std::size_t>(have.samples) * kDeviceChannels, 0.0f);
-        }
-        device = id;
-        ++deviceOpens;
-        SDL_PauseAudioDevice(id, 0);
-        if (!keeper.joinable()) keeper = std::thread(&Library::Keep, this);
-        return true;
+    // On the device's keeper thread, before the device runs.
+    void DeviceOpened(const SDL_AudioSpec& have) {
+        std::lock_guard mixLock(mixMutex);
+        deviceRate = have.freq;
+        deviceFrames = have.samples;
+        mix.assign(static_cast<std::size_t>(have.samples) * kDeviceChannels, 0.0f);
     }
 
-    // Table lock held. The device stops calling the mixer at once; closing it
-    // waits for SDL's thread (up to a buffer's sleep), which is done with
-    // the table lock released so that no call waits meanwhile.
-    SDL_AudioDeviceID DetachDevice() {
-        const SDL_AudioDeviceID id = device;
-        if (id) SDL_PauseAudioDevice(id, 1);
-        device = 0;
-        idle = false;
-        return id;
-    }
-
-    bool AnyPlaying() const {
-        for (const auto& [handle, stream] : streams)
-            if (stream->CurrentState() == Stream::State::Playing) return true;
-        return false;
-    }
-
-    // After a stream has started, paused, stopped or gone; false when a
-    // stream plays and no device opens. Table lock held.
-    bool DeviceForStreams() {
-        if (!ready) return false;
-        if (AnyPlaying()) {
-            idle = false;
-            return device != 0 || OpenDevice();
-        }
-        if (device && !idle) {
-            idle = true;
-            idleSince = Clock::now();
-            keeperWake.notify_all();
-        }
-        return true;
-    }
-
-    void Keep() {
-        std::unique_lock lk(tableMutex);
-        while (!keeperQuit) {
-            if (!idle) {
-                keeperWake.wait(lk);
-                continue;
-            }
-            const Clock::time_point due = idleSince + hold;
-            if (Clock::now() < due) {
-                keeperWake.wait_until(lk, due);
-                continue;
-            }
-            const SDL_AudioDeviceID id = DetachDevice();
-            closing = true;
-            lk.unlock();
-            SDL_CloseAudioDevice(id);
-            lk.lock();
-            closing = false;
-            closed.notify_all();
-        }
-    }
-
-    // No lock held: the keeper needs the table lock to see that it must end.
-    void StopKeeper() {
-        {
-            std::lock_guard lk(tableMutex);
-            keeperQuit = true;
-        }
-        keeperWake.notify_all();
-        if (keeper.joinable()) keeper.join();
+    // On the keeper thread: no device would open. What plays is paused, so
+    // that its clock does not run on unheard.
+    void NoDevice(const char* reason) {
+        std::fprintf(stderr, "sonvara: звуковое устройство не открылось (%s), воспроизведение приостановлено\n",
+                     reason);
         std::lock_guard lk(tableMutex);
-        keeperQuit = false;
+        for (auto& [handle, stream] : streams) stream->Pause();
+        DeviceForStreams();
+    }
+
+    // After a stream has started, paused, stopped or gone. Table lock held.
+    void DeviceForStreams() {
+        if (!ready) return;
+        bool playing = false;
+        for (const auto& [handle, stream] : streams)
+            if (stream->CurrentState() == Stream::State::Playing) playing = true;
+        output.SetWanted(playing);
     }
 
     // Mix lock held: no stream joins on to one that is gone.
@@ -239,10 +141,8 @@ struct Library {
             if (stream->next == gone) stream->next = nullptr;
     }
 
-    // Table lock held by the caller; the keeper has been stopped.
+    // Table lock held by the caller; the device has been stopped.
     void Shutdown() {
-        const SDL_AudioDeviceID id = DetachDevice();
-        if (id) SDL_CloseAudioDevice(id);
         if (ready) {
             ready = false;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -325,6 +225,12 @@ void OutputCallback(void*, Uint8* out, int len) {
     auto* samples = reinterpret_cast<Sint16*>(out);
     int frames = len / static_cast<int>(sizeof(Sint16) * kDeviceChannels);
     int done = 0;
+    // A device that is gone takes nothing: the streams wait where the sound
+    // stopped until the keeper has opened another.
+    if (lib.output.LostNow()) {
+        std::memset(out, 0, static_cast<std::size_t>(len));
+        return;
+    }
     std::lock_guard mixLock(lib.mixMutex);
     while (frames > 0) {
         const int chunk = std::min(frames, static_cast<int>(lib.mix.size() / kDeviceChannels));
@@ -394,19 +300,18 @@ bool DeviceOpen() {
     return lib.ready;
 }
 
-// After a stream has started, paused, stopped or gone; false when a stream
-// plays and no device opens.
-bool UpdateDevice() {
+// After a stream has started, paused, stopped or gone.
+void UpdateDevice() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
-    return lib.DeviceForStreams();
+    lib.DeviceForStreams();
 }
 
 }  // namespace
 
 BOOL BASS_Free() {
     Library& lib = Lib();
-    lib.StopKeeper();
+    lib.output.Stop();
     std::lock_guard lk(lib.tableMutex);
     const bool wasOpen = lib.ready;
     lib.Shutdown();
@@ -421,20 +326,18 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
     // The program handles its own signals (they close the window and save).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-    lib.want = SDL_AudioSpec{};
-    lib.want.freq = freq ? static_cast<int>(freq) : 44100;
-    lib.want.format = AUDIO_S16SYS;
-    lib.want.channels = kDeviceChannels;
-    lib.want.samples = static_cast<Uint16>(DeviceFramesFor(lib.want.freq));
-    lib.want.callback = &OutputCallback;
-    // The device is not opened here: opening and closing it would hold up the
-    // start (closing waits for SDL's thread to wake from its sleep). It opens
-    // when a stream first plays; until then its figures are the ones asked for.
-    lib.deviceRate = lib.want.freq;
-    lib.deviceFrames = lib.want.samples;
-    lib.deviceOpens = 0;
-    lib.hold = kDefaultOutputHold;
-    lib.mix.assign(static_cast<std::size_t>(lib.deviceFrames) * kDeviceChannels, 0.0f);
+    SDL_AudioSpec want{};
+    want.freq = freq ? static_cast<int>(freq) : 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = kDeviceChannels;
+    want.samples = static_cast<Uint16>(OutputDevice::FramesFor(want.freq));
+    want.callback = &OutputCallback;
+    // The device is not opened here, nor tried: opening and closing it would
+    // hold up the start. It opens when a stream first plays; until then its
+    // figures are the ones asked for.
+    lib.DeviceOpened(want);
+    lib.output.Start(want, {[&lib](const SDL_AudioSpec& have) { lib.DeviceOpened(have); },
+                            [&lib](const char* reason) { lib.NoDevice(reason); }});
     lib.ready = true;
     return 1;
 }
@@ -442,33 +345,22 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
 DWORD BASS_GetDeviceRate() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
+    std::lock_guard mixLock(lib.mixMutex);
     return lib.ready ? static_cast<DWORD>(lib.deviceRate) : 0;
 }
 
 DWORD BASS_GetDeviceBufferFrames() {
     Library& lib = Lib();
     std::lock_guard lk(lib.tableMutex);
+    std::lock_guard mixLock(lib.mixMutex);
     return lib.ready ? static_cast<DWORD>(lib.deviceFrames) : 0;
 }
 
-BOOL BASS_OutputOpen() {
-    Library& lib = Lib();
-    std::lock_guard lk(lib.tableMutex);
-    return lib.device != 0 ? 1 : 0;
-}
+BOOL BASS_OutputOpen() { return Lib().output.IsOpen() ? 1 : 0; }
 
-DWORD BASS_GetOutputOpens() {
-    Library& lib = Lib();
-    std::lock_guard lk(lib.tableMutex);
-    return lib.deviceOpens;
-}
+DWORD BASS_GetOutputOpens() { return Lib().output.Opens(); }
 
-void BASS_SetOutputHold(DWORD milliseconds) {
-    Library& lib = Lib();
-    std::lock_guard lk(lib.tableMutex);
-    lib.hold = std::chrono::milliseconds(milliseconds);
-    lib.keeperWake.notify_all();
-}
+void BASS_SetOutputHold(DWORD milliseconds) { Lib().output.SetHold(std::chrono::milliseconds(milliseconds)); }
 
 BOOL BASS_ChannelSetNext(DWORD handle, DWORD next) {
     if (handle == 0 || handle == next) return 0;
@@ -519,12 +411,8 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     return Guarded(BOOL{0}, [&] {
         if (restart) stream->Seek(0);  // from the start; a stream that cannot seek plays on
         if (!stream->Play()) return BOOL{0};
-        if (UpdateDevice()) return BOOL{1};
-        // No device to play on: the stream holds where it is instead of
-        // running on unheard.
-        stream->Pause();
         UpdateDevice();
-        return BOOL{0};
+        return BOOL{1};
     });
 }
 

@@ -288,7 +288,7 @@ TEST_F(BassDiskOutput, TheDeviceStaysOpenThroughShortSilencesAndClosesAfterTheHo
     EXPECT_TRUE(WaitFor([] { return !BASS_OutputOpen(); }, 3000)) << "closed after the hold";
     OpenStream(a);
     PlayStream();
-    EXPECT_TRUE(BASS_OutputOpen());
+    EXPECT_TRUE(WaitFor([] { return BASS_OutputOpen() != 0; }, 2000));
     EXPECT_EQ(BASS_GetOutputOpens(), 2u);
     QThread::msleep(200);
     Recorded();

@@ -218,8 +218,9 @@ TEST_F(BassLibrary, OnlyWholeFilesAndHttpAddressesOpen) {
 }
 
 // The output device's thread wakes for every buffer, silence or not: it is
-// open while some stream plays and for the hold time after, and a stream
-// heard again after the device has closed goes on where it was.
+// open while some stream plays and for the hold time after, never before a
+// stream plays, and a stream heard again after the device has closed goes on
+// where it was.
 TEST_F(BassLibrary, TheOutputDeviceClosesWhenNothingHasPlayedForTheHoldTime) {
     BASS_SetOutputHold(300);
     const DWORD rate = BASS_GetDeviceRate();
@@ -236,7 +237,7 @@ TEST_F(BassLibrary, TheOutputDeviceClosesWhenNothingHasPlayedForTheHoldTime) {
         SCOPED_TRACE(rest == 0 ? "both paused" : "one stopped, the other freed");
         ASSERT_TRUE(BASS_ChannelPlay(a, 0));
         ASSERT_TRUE(BASS_ChannelPlay(b, 0));
-        EXPECT_TRUE(BASS_OutputOpen());
+        EXPECT_TRUE(WaitFor([] { return BASS_OutputOpen() != 0; }, 2000)) << "opened by its own thread";
         if (rest == 0) {
             ASSERT_TRUE(BASS_ChannelPause(a));
             EXPECT_TRUE(BASS_OutputOpen()) << "the other plays on";
