@@ -116,13 +116,28 @@ void SetTrustedCertificateFile(const std::string& path) {
 
 Decoder::Decoder() = default;
 
-Decoder::~Decoder() {
+Decoder::~Decoder() { Release(); }
+
+void Decoder::Release() {
     swr_free(&swr_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
     avformat_close_input(&fmt_);
     avio_closep(&io_);  // an address's connection is the decoder's own
+}
+
+bool Decoder::Reconnect() {
+    if (!url_ || cancel_.load(std::memory_order_relaxed)) return false;
+    const int rate = rate_, channels = channels_;
+    Release();
+    flushing_ = drained_ = finished_ = false;
+    badPackets_ = 0;
+    trimTarget_ = -1;
+    if (!Open(location_, true)) return false;
+    rate_ = rate;
+    channels_ = channels;
+    return true;
 }
 
 // Connects to the address (the options are the connection's) and hands the
@@ -219,6 +234,7 @@ void Decoder::FindTrueLength(int fd) {
 bool Decoder::Open(const std::string& location, bool url) {
     InitFfmpegOnce();
     url_ = url;
+    location_ = location;
     FdGuard file;
     if (!url && !OpenLocalFile(location, file.fd)) return false;
     fmt_ = avformat_alloc_context();

@@ -53,6 +53,14 @@ public:
     // Positions the decoder so that the next frame returned is `frame`.
     bool Seek(std::int64_t frame);
 
+    // An address without a length (a station): its data ending means the
+    // connection ended, not the stream.
+    bool Endless() const { return url_ && fileSize_ < 0; }
+    // Connects to the same address again, after its connection ended or
+    // stalled; what it returns keeps the rate and channels of the first
+    // connection (the resampler converts if the station changed them).
+    bool Reconnect();
+
     // Thread-safe: any blocking read fails at once from now on.
     void Cancel() { cancel_.store(true); }
 
@@ -73,6 +81,7 @@ private:
     bool SetupResampler();
     int ManualStartSkip() const;
     void PollStreamTags();
+    void Release();  // every FFmpeg object; the figures stay
 
     AVFormatContext* fmt_ = nullptr;
     AVIOContext* io_ = nullptr;  // an address's connection
@@ -93,6 +102,7 @@ private:
     std::int64_t startPts_ = 0;
     bool seekable_ = false;
     bool url_ = false;
+    std::string location_;
     bool flushing_ = false;  // the demuxer is exhausted; draining the codec
     bool drained_ = false;   // the codec is empty too; draining the resampler
     bool finished_ = false;

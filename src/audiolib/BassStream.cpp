@@ -17,6 +17,11 @@ constexpr int kUrlBufferSeconds = 4;
 // A seek waits at most this long for the decoder (a network read is bounded
 // by its own timeout well before).
 constexpr auto kSeekWait = std::chrono::seconds(10);
+// A station whose connection ended or stalled is connected again at once,
+// then after pauses growing from half a second to four, for this long.
+constexpr auto kReconnectFor = std::chrono::seconds(30);
+constexpr auto kFirstReconnectPause = std::chrono::milliseconds(500);
+constexpr auto kLongestReconnectPause = std::chrono::milliseconds(4000);
 
 // A place `n` bytes on in the ring or the history, for a step that reaches
 // the buffer's end at the furthest (frames never straddle it).
@@ -321,6 +326,7 @@ void Stream::Decode() {
             }
             tagsGeneration_.fetch_add(1, std::memory_order_acq_rel);
         }
+        if (!more && decoder_.Endless() && Reconnect()) continue;
         if (!more) {
             {
                 std::lock_guard lk(mutex_);
@@ -337,6 +343,25 @@ void Stream::Decode() {
         PushBlock(data, frames);
         if (priming) finishSeek();
     }
+}
+
+// On the stream's thread: a station's connection ended or stalled. While it
+// connects again the ring drains and the output sits buffers out; the sound
+// goes on with what the new connection brings. False when it could not be
+// reached again in time, or the stream is being freed.
+bool Stream::Reconnect() {
+    const Clock::time_point giveUp = Clock::now() + kReconnectFor;
+    Clock::duration pause = Clock::duration::zero();
+    while (Clock::now() < giveUp) {
+        {
+            std::unique_lock lk(mutex_);
+            if (wake_.wait_for(lk, pause, [&] { return quit_; })) return false;
+        }
+        if (decoder_.Reconnect()) return true;
+        pause = pause == Clock::duration::zero() ? Clock::duration(kFirstReconnectPause)
+                                                 : std::min<Clock::duration>(2 * pause, kLongestReconnectPause);
+    }
+    return false;
 }
 
 void Stream::PushBlock(const std::int16_t* data, int frames) {

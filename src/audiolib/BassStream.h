@@ -130,6 +130,7 @@ private:
     void Run();
     void Decode();
     void DecoderFailed();
+    bool Reconnect();
     void PushBlock(const std::int16_t* data, int frames);
     void FrameAsFloats(const std::uint8_t* frame, float* out) const;  // left and right, 16-bit scale
     void AddFrames(float* mix, const std::uint8_t* frame, std::size_t count, float volume) const;

@@ -298,3 +298,31 @@ TEST_F(BassDiskOutput, TheDeviceStaysOpenThroughShortSilencesAndClosesAfterTheHo
     EXPECT_TRUE(WaitFor([] { return BASS_OutputOpen() != 0; }, 2000));
     EXPECT_EQ(BASS_GetOutputOpens(), 2u);
 }
+
+// A station whose connection drops after four seconds: the stream connects
+// again by itself and plays on, the drop costing less than a second of
+// sound (here none: the ring holds more than the reconnect takes).
+TEST_F(BassDiskOutput, AStationWhoseConnectionDropsPlaysOn) {
+    AudioTest::LoopbackServer server(AudioTest::ReadFixture("tone.mp3"));
+    OpenStream(server.Url("/dropping"));
+    ASSERT_NE(CurrentStream, 0u);
+    ASSERT_TRUE(AudioTest::WaitUntilOpened());
+    PlayStream();
+    ASSERT_TRUE(WaitFor([&] { return server.DroppingRequests() == 2; }, AudioTest::kDropAfterMs + 3000))
+        << "not connected again";
+    QThread::msleep(2000);
+    EXPECT_EQ(BASS_ChannelIsActive(CurrentStream), BASS_ACTIVE_PLAYING);
+    const QByteArray out = Recorded();
+    const auto* samples = reinterpret_cast<const qint16*>(out.constData());
+    const qsizetype frames = out.size() / 4;
+    qsizetype first = 0;
+    while (first < frames && std::abs(int(samples[2 * first])) < 50) ++first;
+    ASSERT_LT(first, frames) << "nothing was heard";
+    qsizetype quiet = 0, longest = 0;
+    for (qsizetype i = first; i < frames; ++i) {
+        quiet = std::abs(int(samples[2 * i])) < 50 ? quiet + 1 : 0;
+        longest = std::max(longest, quiet);
+    }
+    EXPECT_LT(longest, 44000) << "the drop cost " << double(longest) / 44000 << " s of sound";
+    EXPECT_GT(frames - first, 44000 * 5) << "the sound did not go on past the drop";
+}

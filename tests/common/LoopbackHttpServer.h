@@ -12,6 +12,8 @@
 //   /endless              an endless ICY radio stream with one title
 //   /live                 an endless ICY stream announcing "icy-br: 96" whose
 //                         title follows Titles(): each one for SwitchMs()
+//   /dropping             /live, whose first connection the server cuts
+//                         after kDropAfterMs (later ones run on)
 //   /plain                an endless stream without ICY headers
 //   /midframe             the same from the middle of a frame, paced from
 //                         the first byte (no burst), as a station joined at
@@ -41,6 +43,7 @@ constexpr qint64 kBurstBytes = 16384;
 constexpr double kPaceBytesPerMs = 4.4;
 constexpr qint64 kTrickleHeadBytes = 4096;
 constexpr double kTrickleBytesPerMs = 44.0;
+constexpr int kDropAfterMs = 4000;
 // "Loopback Artist - Живой эфир" with the Russian part in code page 1251.
 inline const QByteArray kIcyTitle = "Loopback Artist - \xC6\xE8\xE2\xEE\xE9 \xFD\xF4\xE8\xF0";
 
@@ -80,6 +83,8 @@ public:
     qint64 LongSize() const { return long_.size(); }
     // Requests to /silent… so far.
     int SilentRequests() const { return silent_; }
+    // Connections to /dropping so far.
+    int DroppingRequests() const { return dropping_; }
 
 protected:
     void run() override {
@@ -136,13 +141,14 @@ private:
         } else if (path == "/page.html") {
             body("text/html", "<html><head><title>Not audio</title></head><body>" + QByteArray(4000, 'x') +
                                   "</body></html>");
-        } else if (path == "/endless" || path == "/live") {
-            const bool live = path == "/live";
+        } else if (path == "/endless" || path == "/live" || path == "/dropping") {
+            const bool live = path != "/endless";
+            const int cutAfterMs = path == "/dropping" && dropping_++ == 0 ? kDropAfterMs : 0;
             socket->write(QByteArray("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n"
                                      "icy-name: Loopback FM\r\nicy-genre: Test\r\n") +
                           (live ? "icy-br: 96\r\n" : "") +
                           (icy ? "icy-metaint: " + QByteArray::number(kMetaInterval) + "\r\n" : "") + "\r\n");
-            Stream(socket, icy, live);
+            Stream(socket, icy, live, false, cutAfterMs);
         } else if (path == "/plain" || path == "/midframe") {
             socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n");
             Stream(socket, false, false, path == "/midframe");
@@ -165,14 +171,19 @@ private:
     }
 
     // The MPEG frames over and over, topped up as the client reads, with an
-    // ICY metadata block after every kMetaInterval bytes of audio.
-    void Stream(QTcpSocket* socket, bool icy, bool live, bool midFrame = false) {
+    // ICY metadata block after every kMetaInterval bytes of audio; cut off
+    // (a reset, as a network that drops) after cutAfterMs when that is not 0.
+    void Stream(QTcpSocket* socket, bool icy, bool live, bool midFrame = false, int cutAfterMs = 0) {
         auto* pump = new QTimer(socket);
         auto sent = std::make_shared<qint64>(midFrame ? 417 : 0);
         const qint64 burst = midFrame ? *sent + 512 : kBurstBytes;
         auto since = std::make_shared<QElapsedTimer>();
         since->start();
-        QObject::connect(pump, &QTimer::timeout, socket, [this, socket, icy, live, sent, since, burst] {
+        QObject::connect(pump, &QTimer::timeout, socket, [this, socket, icy, live, sent, since, burst, cutAfterMs] {
+            if (cutAfterMs > 0 && since->elapsed() >= cutAfterMs) {
+                socket->abort();
+                return;
+            }
             // Bounded per tick, nothing once the client has gone, and paced
             // like a station: a burst, then a little faster than the
             // fixture's 32 kbit/s, so that what is sent carries the title of
@@ -224,6 +235,7 @@ private:
     std::atomic<quint16> port_{0};
     std::atomic<int> stalledRanges_{0};
     std::atomic<int> silent_{0};
+    std::atomic<int> dropping_{0};
     QSemaphore ready_;
 };
 
