@@ -36,6 +36,23 @@ constexpr int kTagPollPackets = 16;
 constexpr std::int64_t kUrlProbeBytes = 32 * 1024;
 constexpr std::int64_t kUrlAnalyzeMicroseconds = 250'000;
 
+// FFmpeg says only "I/O error" for a refused certificate; its own message
+// names it. The last error message of each thread is kept for that, and
+// nothing is printed: broken files would otherwise fill stderr.
+thread_local char lastLogError[256];
+
+void KeepErrorMessage(void* avcl, int level, const char* format, va_list args) {
+    if (level > AV_LOG_ERROR) return;
+    int prefix = 1;
+    av_log_format_line(avcl, level, format, args, lastLogError, sizeof lastLogError, &prefix);
+}
+
+bool LastErrorNamesCertificate() {
+    std::string text(lastLogError);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find("certificate") != std::string::npos;
+}
+
 std::mutex certificateMutex;
 std::string& TrustedCertificateFile() {
     static std::string path;
@@ -64,8 +81,8 @@ std::int64_t NowNs() {
 void InitFfmpegOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The player logs nothing; broken files would otherwise fill stderr.
-        av_log_set_level(AV_LOG_QUIET);
+        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(&KeepErrorMessage);
         avformat_network_init();
     });
 }
@@ -109,6 +126,26 @@ const AVInputFormat* FormatForContentType(std::string type) {
 
 }  // namespace
 
+const char* FailureText(Failure failure) {
+    switch (failure) {
+        case Failure::None:
+            return "";
+        case Failure::Unreachable:
+            return "станция недоступна";
+        case Failure::NoAnswer:
+            return "станция не отвечает";
+        case Failure::Certificate:
+            return "сертификат станции отклонён";
+        case Failure::ErrorAnswer:
+            return "станция ответила ошибкой";
+        case Failure::NotAudio:
+            return "в потоке нет звука";
+        case Failure::Lost:
+            return "связь со станцией потеряна";
+    }
+    return "";
+}
+
 void SetTrustedCertificateFile(const std::string& path) {
     std::lock_guard lk(certificateMutex);
     TrustedCertificateFile() = path;
@@ -148,7 +185,10 @@ bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, cons
     ArmDeadline();
     const int rc = avio_open2(&io_, url.c_str(), AVIO_FLAG_READ, &fmt_->interrupt_callback, &ioOptions);
     av_dict_free(&ioOptions);
-    if (rc < 0) return false;
+    if (rc < 0) {
+        FailedWith(rc);
+        return false;
+    }
     fmt_->pb = io_;
     fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
     std::uint8_t* type = nullptr;
@@ -156,6 +196,19 @@ bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, cons
         format = FormatForContentType(reinterpret_cast<char*>(type));
     av_freep(&type);
     return true;
+}
+
+// What a failed connect means for the listener.
+void Decoder::FailedWith(int rc) {
+    if (LastErrorNamesCertificate())
+        failure_ = Failure::Certificate;
+    else if (rc == AVERROR_EXIT || rc == AVERROR(ETIMEDOUT))
+        failure_ = Failure::NoAnswer;
+    else if (rc == AVERROR_HTTP_BAD_REQUEST || rc == AVERROR_HTTP_UNAUTHORIZED || rc == AVERROR_HTTP_FORBIDDEN ||
+             rc == AVERROR_HTTP_NOT_FOUND || rc == AVERROR_HTTP_OTHER_4XX || rc == AVERROR_HTTP_SERVER_ERROR)
+        failure_ = Failure::ErrorAnswer;
+    else
+        failure_ = Failure::Unreachable;
 }
 
 int Decoder::Interrupt(void* self) {
@@ -270,6 +323,8 @@ bool Decoder::Open(const std::string& location, bool url) {
     av_dict_set(&opts, "format_whitelist", kFormatWhitelist, 0);
 
     const AVInputFormat* format = nullptr;
+    failure_ = Failure::None;
+    lastLogError[0] = '\0';
     if (url && !ConnectAddress(target, opts, format)) {
         av_dict_free(&opts);
         return false;
@@ -277,7 +332,11 @@ bool Decoder::Open(const std::string& location, bool url) {
     ArmDeadline();
     const int opened = avformat_open_input(&fmt_, target.c_str(), format, &opts);
     av_dict_free(&opts);
-    if (opened < 0) return false;  // fmt_ was freed and set to null
+    if (opened < 0) {  // fmt_ was freed and set to null
+        if (url) failure_ = Failure::NotAudio;
+        return false;
+    }
+    if (url) failure_ = Failure::NotAudio;  // until it is known to hold audio
     // The header is read; from here on the search for audio is bounded.
     ArmGapLimit();
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
@@ -332,6 +391,7 @@ bool Decoder::Open(const std::string& location, bool url) {
         }
         av_freep(&value);
     }
+    failure_ = Failure::None;
     return true;
 }
 

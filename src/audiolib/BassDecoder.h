@@ -21,6 +21,11 @@ struct SwrContext;
 
 namespace bassimpl {
 
+// Why an address could not be opened, or went quiet for good.
+enum class Failure { None, Unreachable, NoAnswer, Certificate, ErrorAnswer, NotAudio, Lost };
+// The reason as the player shows it (UTF-8); empty for None.
+const char* FailureText(Failure failure);
+
 class Decoder {
 public:
     Decoder();
@@ -60,6 +65,9 @@ public:
     // stalled; what it returns keeps the rate and channels of the first
     // connection (the resampler converts if the station changed them).
     bool Reconnect();
+
+    // Why the last Open or Reconnect of an address failed.
+    Failure LastFailure() const { return failure_; }
 
     // Thread-safe: any blocking read fails at once from now on.
     void Cancel() { cancel_.store(true); }
@@ -103,6 +111,8 @@ private:
     bool seekable_ = false;
     bool url_ = false;
     std::string location_;
+    Failure failure_ = Failure::None;
+    void FailedWith(int rc);
     bool flushing_ = false;  // the demuxer is exhausted; draining the codec
     bool drained_ = false;   // the codec is empty too; draining the resampler
     bool finished_ = false;

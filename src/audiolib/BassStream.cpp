@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -58,6 +59,7 @@ void Stream::TakeFormat() {
 // (or the stream is being freed), which leaves the stream failed for good.
 bool Stream::Connect() {
     if (!decoder_.Open(location_, true)) {
+        Failed(decoder_.LastFailure());
         openPhase_.store(Phase::Failed, std::memory_order_release);
         return false;
     }
@@ -345,6 +347,26 @@ void Stream::Decode() {
     }
 }
 
+// The address without what may stand before its host (a user and a
+// password), for a message.
+static std::string Shown(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const std::size_t host = scheme + 3, end = url.find('/', host), at = url.rfind('@', end);
+    return at != std::string::npos && at >= host ? url.substr(0, host) + url.substr(at + 1) : url;
+}
+
+void Stream::Failed(Failure failure) {
+    // A stream freed meanwhile has not failed: it was let go.
+    if (failure == Failure::None) return;
+    {
+        std::lock_guard lk(mutex_);
+        if (quit_) return;
+    }
+    failure_.store(failure, std::memory_order_release);
+    std::fprintf(stderr, "sonvara: %s: %s\n", Shown(location_).c_str(), FailureText(failure));
+}
+
 // On the stream's thread: a station's connection ended or stalled. While it
 // connects again the ring drains and the output sits buffers out; the sound
 // goes on with what the new connection brings. False when it could not be
@@ -361,6 +383,7 @@ bool Stream::Reconnect() {
         pause = pause == Clock::duration::zero() ? Clock::duration(kFirstReconnectPause)
                                                  : std::min<Clock::duration>(2 * pause, kLongestReconnectPause);
     }
+    Failed(Failure::Lost);
     return false;
 }
 

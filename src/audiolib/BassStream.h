@@ -101,6 +101,10 @@ public:
 
     // UTF-8 text of a tag, valid until the next call on this stream.
     const char* Tag(int field);
+    // Why an address could not be opened or went quiet for good; None
+    // while nothing failed. Told on stderr too, when it happens.
+    Failure LastFailure() const { return failure_.load(std::memory_order_acquire); }
+
     // Changes whenever an address's tags change (a new title in the stream).
     unsigned TagsGeneration() const { return tagsGeneration_.load(std::memory_order_acquire); }
 
@@ -159,6 +163,8 @@ private:
     // read only once it is Ready.
     std::atomic<Phase> openPhase_{Phase::Ready};
     std::atomic<unsigned> tagsGeneration_{0};
+    std::atomic<Failure> failure_{Failure::None};
+    void Failed(Failure failure);
 
     std::atomic<State> state_{State::Stopped};
     std::atomic<bool> ended_{false};                    // every frame has been handed to the output

@@ -537,6 +537,11 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     });
 }
 
+const char* BASS_StreamGetFailure(HSTREAM handle) {
+    return WithStream(handle, static_cast<const char*>(""),
+                      [](Stream& s) { return bassimpl::FailureText(s.LastFailure()); });
+}
+
 const char* TAGS_Read(DWORD handle, const char* fmt) {
     const int field = bassimpl::TagFieldFromFormat(fmt);
     if (field < 0) return "";

@@ -89,6 +89,12 @@ BOOL BASS_ChannelSetNext(DWORD handle, DWORD next);
 // (null or empty: the system's store again).
 void BASS_SetTrustedCertificates(const char* pemFile);
 
+// Not among the design's calls: why the stream of an address could not be
+// opened or went quiet for good (its station unreachable or not answering, its
+// certificate refused, no audio in it, the connection lost and not won back),
+// as a short text in UTF-8 owned by the library; empty while nothing failed.
+const char* BASS_StreamGetFailure(HSTREAM handle);
+
 // Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT".
 // Returns UTF-8 text owned by the library (valid until the next call on that
 // stream or until the stream is freed), or an empty string when absent.

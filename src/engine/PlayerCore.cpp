@@ -212,6 +212,8 @@ bool StreamTitleChanged(QString& title) {
     return true;
 }
 
+QString StreamFailure() { return QString::fromUtf8(BASS_StreamGetFailure(CurrentStream)); }
+
 void ReadTrackInfo(const QString& location, TaudioInfo& info) {
     info = TaudioInfo{};
     HSTREAM stream = 0;

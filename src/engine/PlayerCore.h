@@ -88,6 +88,9 @@ bool StreamInfoArrived();
 // station name) when it has changed since the last call or the last open;
 // false and `title` untouched otherwise. Allocates only on a change.
 bool StreamTitleChanged(QString& title);
+// Why the open stream of an address could not be opened or went quiet for
+// good; empty while nothing failed.
+QString StreamFailure();
 void ReadTrackInfo(const QString& location, TaudioInfo& info);
 
 // The waveform display: set up for the panel, then one frame per call.

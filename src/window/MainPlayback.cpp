@@ -208,10 +208,15 @@ void TForm1::Timer3Timer() {
     PaceClock();
     PrepareNextEntry();
     if (!PlayerCore::StreamEnded()) return;
+    const QString failure = PlayingAddress ? PlayerCore::StreamFailure() : QString();
     // The next entry may be sounding already: the stop leaves it to the start
     // that follows, which finds it open, and it is dropped if none does.
     const PlayerCore::JoinedStart joined;
     StopAndReset();
+    // A station that could not be reached says why, where its title stood,
+    // until another entry starts.
+    if (!failure.isEmpty() && IsEntry(CurrentIndex))
+        Info_Box->SetText(PlaylistTitles[CurrentIndex] + QStringLiteral(" — ") + failure);
     if (ShuffleOn) {
         if (PlaylistLocations.isEmpty()) return;
         CurrentIndex = EntryAfterEnd();

@@ -93,12 +93,17 @@ TEST_F(BassHttp, AnEndlessStreamNeverEndsAndOffersItsIcyTags) {
 }
 
 TEST_F(BassHttp, APageThatIsNotAudioOrAMissingOneEnds) {
-    for (const char* path : {"/page.html", "/missing.mp3"}) {
-        SCOPED_TRACE(path);
-        OpenStream(server_.Url(path));
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {{"/page.html", "в потоке нет звука"}, {"/missing.mp3", "станция ответила ошибкой"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        OpenStream(server_.Url(c.path));
         PlayStream();
         EXPECT_TRUE(WaitFor([] { return StreamEnded(); }, 8000));
         EXPECT_NE(BASS_ChannelIsActive(CurrentStream), BASS_ACTIVE_PLAYING);
+        EXPECT_STREQ(BASS_StreamGetFailure(CurrentStream), c.reason);
     }
 }
 
@@ -111,10 +116,10 @@ TEST_F(BassHttp, NoAnswerEndsWithinTheTimeoutWithoutHoldingTheCaller) {
     }
     struct Case {
         QString url;
-        bool answers;
+        const char* reason;
     } cases[] = {
-        {QString("http://127.0.0.1:%1/x.mp3").arg(closedPort), false},  // nothing listens
-        {server_.Url("/silent"), false},                                // accepts, never answers
+        {QString("http://127.0.0.1:%1/x.mp3").arg(closedPort), "станция недоступна"},  // nothing listens
+        {server_.Url("/silent"), "станция не отвечает"},  // accepts, never answers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -135,6 +140,7 @@ TEST_F(BassHttp, NoAnswerEndsWithinTheTimeoutWithoutHoldingTheCaller) {
         EXPECT_EQ(GetLengthSeconds(), 0);
         EXPECT_EQ(GetPositionSeconds(), 0);
         EXPECT_EQ(BASS_ChannelIsActive(CurrentStream), BASS_ACTIVE_STOPPED);
+        EXPECT_STREQ(BASS_StreamGetFailure(CurrentStream), c.reason);
     }
 }
 

@@ -145,6 +145,7 @@ TEST_F(BassHttps, AnUntrustedCertificateIsRefused) {
     ASSERT_TRUE(WaitFor([] { return StreamEnded(); }, (bassimpl::kNetworkTimeoutSeconds + 3) * 1000));
     EXPECT_EQ(BASS_ChannelGetPosition(CurrentStream, BASS_POS_BYTE), 0u);
     EXPECT_EQ(GetSampleRate(), 0);
+    EXPECT_STREQ(BASS_StreamGetFailure(CurrentStream), "сертификат станции отклонён");
     // The prefix in capitals is a file name, and no such file exists.
     QString upper = tls_.Url("/file.mp3");
     upper.replace(0, 8, "HTTPS://");

@@ -147,3 +147,18 @@ TEST_F(PlaybackTest, UnreachableStationsNeverHoldTheWindow) {
     EXPECT_LT(t.elapsed(), 1000);
     ExpectIdleDisplay();
 }
+
+// A station that cannot be reached says why in its title's place, after the
+// stop: the entry's title and the reason; a file that ends says nothing more.
+TEST_F(PlaybackTest, AStationThatCannotBeReachedSaysWhyOnTheTitleLine) {
+    const QString station = QString("http://127.0.0.1:%1/station").arg(ClosedPort());
+    SetPlaylist({station}, 0);
+    StartEntry(0);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->StoppedFlag; }, 8000));
+    EXPECT_EQ(form->Info_Box->Text(), PlaylistTitles[0] + QStringLiteral(" — станция недоступна"));
+
+    SetPlaylist({Media("short03s.wav", "short.wav")}, 0);
+    StartEntry(0);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->StoppedFlag; }, 8000));
+    ExpectIdleDisplay();
+}
