@@ -187,32 +187,53 @@ bool Decoder::PlayableFormat() const {
            par->block_align <= kMaxBlockBytes && par->frame_size >= 0 && par->frame_size <= kMaxBlockBytes;
 }
 
-// Where FFmpeg only estimates the length from the first frames' bit rate (an
-// MPEG file without a frame-count header, or one whose header junk hides), the
-// frame headers are counted; a chain of Ogg links is summed link by link,
-// each at its own rate. Files whose length FFmpeg knows cost nothing here.
+// Where FFmpeg only estimates the length (an MPEG file without a
+// frame-count header, or one whose header junk hides) or believes a header
+// the bytes cannot hold, the frame headers are counted; a chain of Ogg links
+// is summed link by link, each at its own rate, and an Opus file loses its
+// pre-skip. Files whose length FFmpeg knows cost only a look at their head
+// and tail here.
 void Decoder::FindTrueLength(int fd) {
     const char* format = fmt_->iformat ? fmt_->iformat->name : "";
-    const bool mpeg = std::strcmp(format, "mp3") == 0;
-    if (mpeg && fmt_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
-        const MpegScan scan = ScanMpegFrames(fd, AudioSpan{audioBegin_, audioBegin_ + audioBytes_});
-        if (scan.frames <= 0 || scan.rate <= 0) return;
-        std::int64_t frames = scan.frames;
-        if (scan.firstFrame == audioBegin_) {
-            // Where FFmpeg looked for an info frame, and found one whose figures it does not trust.
-            const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
-            if (info.counted) frames -= info.samples + info.startSkip;
-        }
-        if (frames > 0) containerFrames_ = av_rescale(frames, rate_, scan.rate);
-    } else if (mpeg && containerFrames_ > 0) {
+    if (std::strcmp(format, "mp3") == 0) {
+        FindMpegLength(fd);
+    } else if (std::strcmp(format, "ogg") == 0) {
+        const std::int64_t frames = OggFrames(fd, fileSize_, rate_);
+        if (frames > 0) containerFrames_ = frames;
+    } else if (std::strcmp(format, "wv") == 0) {
+        const std::int64_t frames = WavPackFrames(fd, fileSize_);
+        if (frames > 0) containerFrames_ = frames;
+    } else if (std::strncmp(format, "mov", 3) == 0 && containerFrames_ > 0) {
+        // FFmpeg applies an edit list's start but decodes on past its end.
+        endFrame_ = containerFrames_;
+    }
+}
+
+void Decoder::FindMpegLength(int fd) {
+    const AudioSpan tagless{audioBegin_, audioBegin_ + audioBytes_};
+    const MpegBounds bounds = FindMpegBounds(fd, tagless);
+    if (bounds.firstFrame < 0 || bounds.rate <= 0 || bounds.lowestKbps <= 0) return;
+    // Bytes before the first frame and after the last carry no sound.
+    audioBegin_ = bounds.firstFrame;
+    audioBytes_ = bounds.Bytes();
+    // Where FFmpeg looked for an info frame (right after the tags).
+    const InfoFrame info =
+        bounds.firstFrame == tagless.begin ? ReadInfoFrame(fd, fileSize_, tagless.begin) : InfoFrame{};
+    if (fmt_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE && containerFrames_ > 0) {
         // FFmpeg's count from the info frame includes what the decoder cuts.
-        const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
         const std::int64_t trim = info.startSkip + info.endSkip;
         if (trim > 0 && trim < containerFrames_) containerFrames_ -= trim;
-    } else if (std::strcmp(format, "ogg") == 0) {
-        const std::int64_t chained = ChainedOggFrames(fd, fileSize_, rate_);
-        if (chained > 0) containerFrames_ = chained;
+        const long double most = static_cast<long double>(bounds.Bytes()) * 8 * rate_ /
+                                 (static_cast<long double>(bounds.lowestKbps) * 1000);
+        if (static_cast<long double>(containerFrames_) <= most) return;
+        // A count beyond what the bytes hold at the lowest bit rate seen is not believed.
     }
+    const MpegScan scan = ScanMpegFrames(fd, tagless);
+    if (scan.frames <= 0 || scan.rate <= 0) return;
+    std::int64_t frames = scan.frames;
+    // The info frame FFmpeg found is its header, not audio.
+    if (info.counted) frames -= info.samples + info.startSkip;
+    if (frames > 0) containerFrames_ = av_rescale(frames, rate_, scan.rate);
 }
 
 bool Decoder::Open(const std::string& location, bool url) {
@@ -360,6 +381,19 @@ bool Decoder::ConvertFrame(const std::int16_t*& data, int& frames) {
 }
 
 bool Decoder::Next(const std::int16_t*& data, int& frames) {
+    if (!NextBlock(data, frames)) return false;
+    if (endFrame_ >= 0) {
+        if (nextFrame_ >= endFrame_) {
+            finished_ = true;
+            return false;
+        }
+        frames = static_cast<int>(std::min<std::int64_t>(frames, endFrame_ - nextFrame_));
+    }
+    nextFrame_ += frames;
+    return true;
+}
+
+bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
     if (finished_ || !codec_) return false;
     for (;;) {
         if (cancel_.load(std::memory_order_relaxed)) return false;
@@ -450,6 +484,7 @@ bool Decoder::Seek(std::int64_t frame) {
     flushing_ = drained_ = finished_ = false;
     badPackets_ = 0;
     trimTarget_ = frame;
+    nextFrame_ = frame;
     return true;
 }
 

@@ -38,8 +38,9 @@ public:
     std::int64_t ContainerFrames() const { return containerFrames_; }
     // File size in bytes (for an address the announced content length); -1 when unknown.
     std::int64_t FileSize() const { return fileSize_; }
-    // The bytes of audio data: a file without its ID3v2, ID3v1 and APE tags
-    // (an address: as FileSize).
+    // The bytes of audio data: a file without its ID3v2, ID3v1 and APE tags,
+    // and for MPEG audio only the frames, without junk before the first or
+    // after the last (an address: as FileSize).
     std::int64_t AudioBytes() const { return audioBytes_; }
     bool Seekable() const { return seekable_; }
     // Nominal bit rate in kbit/s: an address's "icy-br", else the codec's; 0 when unknown.
@@ -69,6 +70,8 @@ private:
     bool OpenLocalFile(const std::string& path, int& fd);
     bool PlayableFormat() const;
     void FindTrueLength(int fd);
+    void FindMpegLength(int fd);
+    bool NextBlock(const std::int16_t*& data, int& frames);
     bool ConvertFrame(const std::int16_t*& data, int& frames);
     bool SetupResampler();
     void PollStreamTags();
@@ -96,6 +99,8 @@ private:
     bool drained_ = false;   // the codec is empty too; draining the resampler
     bool finished_ = false;
     std::int64_t trimTarget_ = -1;  // after a seek: first frame wanted
+    std::int64_t nextFrame_ = 0;    // the number of the next frame Next returns
+    std::int64_t endFrame_ = -1;    // frames from here on are cut (an MP4 edit list's end); -1: none
     int badPackets_ = 0;
     std::vector<std::int16_t> out_;
     std::atomic<bool> cancel_{false};

@@ -23,7 +23,8 @@ constexpr DWORD BASS_ATTRIB_BITRATE = 12;  // read only, addresses only: nominal
 constexpr DWORD BASS_POS_BYTE = 0;
 constexpr DWORD BASS_FILEPOS_END = 2;
 // Not among the design's modes: the bytes of audio data, the file without its
-// ID3v2, ID3v1 and APE tags (for an address, as BASS_FILEPOS_END).
+// ID3v2, ID3v1 and APE tags, and for MPEG audio without junk before the first
+// frame or after the last (for an address, as BASS_FILEPOS_END).
 constexpr DWORD BASS_FILEPOS_AUDIO = 0x100;
 constexpr DWORD BASS_ACTIVE_STOPPED = 0;
 constexpr DWORD BASS_ACTIVE_PLAYING = 1;
