@@ -74,6 +74,28 @@ std::string DictValue(const AVDictionary* dict, const char* key) {
     return e && e->value ? std::string(e->value) : std::string();
 }
 
+// The six tags from FFmpeg's metadata (a container's, or the comments of an
+// Ogg link, which a chained file or station sends anew with each song).
+Tags TagsFrom(const AVDictionary* meta) {
+    Tags tags;
+    tags[TagTitle] = DictValue(meta, "title");
+    tags[TagArtist] = DictValue(meta, "artist");
+    tags[TagAlbum] = DictValue(meta, "album");
+    tags[TagGenre] = DictValue(meta, "genre");
+    tags[TagYear] = DictValue(meta, "date");
+    if (tags[TagYear].empty()) tags[TagYear] = DictValue(meta, "year");
+    tags[TagComment] = DictValue(meta, "comment");
+    if (tags[TagComment].empty()) tags[TagComment] = DictValue(meta, "description");
+    return tags;
+}
+
+// A station shows one line, as its stream titles read: "Artist - Title".
+Tags StationTags(Tags tags) {
+    if (!tags[TagArtist].empty() && !tags[TagTitle].empty())
+        tags[TagTitle] = tags[TagArtist] + " - " + tags[TagTitle];
+    return tags;
+}
+
 // The leading number of a header such as "icy-br: 128" or "128,128"; 0 if none.
 int LeadingNumber(const std::string& text) {
     int value = 0;
@@ -303,6 +325,9 @@ bool Decoder::Open(const std::string& location, bool url) {
     const int sourceChannels = codec_->ch_layout.nb_channels;
     if (rate_ <= 0 || rate_ > kMaxRate || sourceChannels <= 0 || sourceChannels > kMaxChannels) return false;
     channels_ = sourceChannels > 2 ? 2 : sourceChannels;
+    link_.rate = rate_;
+    link_.channels = channels_;
+    if (url_) firstLinkTags_ = StationTags(TagsFrom(st->metadata));
 
     startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
@@ -412,6 +437,7 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
                  frame_->ch_layout.u.mask != swrInMask_)) {
                 if (!SetupResampler()) continue;
             }
+            NoteLinkFormat();
             std::int64_t skip = 0;
             if (trimTarget_ >= 0) {
                 const std::int64_t pts = frame_->best_effort_timestamp;
@@ -456,6 +482,7 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
         ArmGapLimit();
         if (url_ && ++packetsSincePoll_ >= kTagPollPackets) PollStreamTags();
         if (packet_->stream_index == streamIndex_) {
+            TakeLinkComments();
             if (avcodec_send_packet(codec_, packet_) < 0) {
                 if (++badPackets_ > kMaxBadPackets) {
                     av_packet_unref(packet_);
@@ -468,6 +495,38 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
         }
         av_packet_unref(packet_);
     }
+}
+
+// The first packet of a new Ogg link carries the link's comments. The first
+// link's came with the header already (and a file's are read with its tags).
+void Decoder::TakeLinkComments() {
+    if (nextFrame_ == 0) return;
+    std::size_t size = 0;
+    const std::uint8_t* data = av_packet_get_side_data(packet_, AV_PKT_DATA_METADATA_UPDATE, &size);
+    if (!data) return;
+    AVDictionary* dict = nullptr;
+    if (av_packet_unpack_dictionary(data, size, &dict) >= 0) {
+        Tags tags = TagsFrom(dict);
+        if (url_) tags = StationTags(std::move(tags));
+        if (tags != Tags{} && (!link_.hasTags || tags != link_.tags)) {
+            link_.tags = std::move(tags);
+            link_.hasTags = true;
+            link_.startFrame = nextFrame_;
+            ++linkVersion_;
+        }
+    }
+    av_dict_free(&dict);
+}
+
+// A decoded frame at another rate or channel count: a new link sounds from here.
+void Decoder::NoteLinkFormat() {
+    const int channels =
+        frame_->ch_layout.nb_channels > 0 ? std::min(frame_->ch_layout.nb_channels, 2) : link_.channels;
+    if (frame_->sample_rate == link_.rate && channels == link_.channels) return;
+    link_.rate = frame_->sample_rate;
+    link_.channels = channels;
+    link_.startFrame = nextFrame_;
+    ++linkVersion_;
 }
 
 bool Decoder::Seek(std::int64_t frame) {
@@ -490,15 +549,10 @@ bool Decoder::Seek(std::int64_t frame) {
 
 void Decoder::PollStreamTags() {
     packetsSincePoll_ = 0;
-    Tags next;
-    const AVDictionary* meta = fmt_->metadata;
-    next[TagTitle] = DictValue(meta, "title");
-    next[TagArtist] = DictValue(meta, "artist");
-    next[TagAlbum] = DictValue(meta, "album");
-    next[TagGenre] = DictValue(meta, "genre");
-    next[TagYear] = DictValue(meta, "date");
-    if (next[TagYear].empty()) next[TagYear] = DictValue(meta, "year");
-    next[TagComment] = DictValue(meta, "comment");
+    Tags next = TagsFrom(fmt_->metadata);
+    // A station's first Ogg link: its comments came with the header.
+    for (int i = 0; i < TagCount; ++i)
+        if (next[i].empty()) next[i] = firstLinkTags_[i];
 
     if (fmt_->pb) {
         std::uint8_t* value = nullptr;

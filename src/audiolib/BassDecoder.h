@@ -62,6 +62,20 @@ public:
     const Tags& CurrentTags() const { return tags_; }
     unsigned TagsVersion() const { return tagsVersion_; }
 
+    // The part of the stream being decoded (a chained Ogg file's or station's
+    // link): its comments, and its own rate and channels (at most two),
+    // which the stream's PCM keeps to the first link's. `LinkVersion`
+    // changes with each new link. Call from the decoding thread.
+    struct Link {
+        std::int64_t startFrame = 0;  // the first frame Next returns of it
+        Tags tags;
+        bool hasTags = false;  // its comments came in the stream (not with the header)
+        int rate = 0;
+        int channels = 0;
+    };
+    const Link& CurrentLink() const { return link_; }
+    unsigned LinkVersion() const { return linkVersion_; }
+
 private:
     static int Interrupt(void* self);
     bool ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format);
@@ -75,6 +89,8 @@ private:
     bool ConvertFrame(const std::int16_t*& data, int& frames);
     bool SetupResampler();
     void PollStreamTags();
+    void TakeLinkComments();
+    void NoteLinkFormat();
 
     AVFormatContext* fmt_ = nullptr;
     AVIOContext* io_ = nullptr;  // an address's connection
@@ -110,6 +126,9 @@ private:
     std::atomic<std::int64_t> gapLimit_{0};
     Tags tags_;
     unsigned tagsVersion_ = 0;
+    Tags firstLinkTags_;  // an address's: the comments of its first Ogg link
+    Link link_;
+    unsigned linkVersion_ = 0;
     std::string lastIcyPacket_;
     int packetsSincePoll_ = 0;
 };
