@@ -213,7 +213,7 @@ bool Decoder::PlayableFormat() const {
 // frame-count header, or one whose header junk hides) or believes a header
 // the bytes cannot hold, the frame headers are counted; a chain of Ogg links
 // is summed link by link, each at its own rate, and an Opus file loses its
-// pre-skip. Files whose length FFmpeg knows cost only a look at their head
+// pre-skip; FLAC and WavPack totals come from their last frame or block. Files whose length FFmpeg knows cost only a look at their head
 // and tail here.
 void Decoder::FindTrueLength(int fd) {
     const char* format = fmt_->iformat ? fmt_->iformat->name : "";
@@ -221,6 +221,9 @@ void Decoder::FindTrueLength(int fd) {
         FindMpegLength(fd);
     } else if (std::strcmp(format, "ogg") == 0) {
         const std::int64_t frames = OggFrames(fd, fileSize_, rate_);
+        if (frames > 0) containerFrames_ = frames;
+    } else if (std::strcmp(format, "flac") == 0) {
+        const std::int64_t frames = FlacFrames(fd, AudioSpan{audioBegin_, audioBegin_ + audioBytes_});
         if (frames > 0) containerFrames_ = frames;
     } else if (std::strcmp(format, "wv") == 0) {
         const std::int64_t frames = WavPackFrames(fd, fileSize_);

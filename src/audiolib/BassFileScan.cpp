@@ -451,4 +451,100 @@ std::int64_t WavPackFrames(int fd, std::int64_t fileSize) {
     return -1;
 }
 
+namespace {
+
+std::uint8_t Crc8(const std::uint8_t* p, std::size_t n) {
+    std::uint8_t crc = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int bit = 0; bit < 8; ++bit) crc = static_cast<std::uint8_t>((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+}
+
+struct FlacStreamInfo {
+    int blockSize = 0;  // the largest; every frame but the last has it in a fixed-size stream
+    int rate = 0;
+    std::int64_t totalSamples = 0;  // 0: unknown
+};
+
+// A frame header at `p` (with `avail` bytes there) that checks out (its CRC
+// and the stream's rate): the first sample after the frame.
+bool FlacFrameEnd(const std::uint8_t* p, std::size_t avail, const FlacStreamInfo& info, std::int64_t& end) {
+    if (avail < 6 || p[0] != 0xFF || (p[1] & 0xFE) != 0xF8 || (p[3] & 1) != 0) return false;
+    const bool variable = p[1] & 1;
+    const int sizeCode = p[2] >> 4, rateCode = p[2] & 15, channels = p[3] >> 4;
+    if (sizeCode == 0 || rateCode == 15 || channels > 10 || ((p[3] >> 1) & 7) == 3 || ((p[3] >> 1) & 7) == 7)
+        return false;
+    // The frame's or the first sample's number, coded as UTF-8 is (up to 7 bytes).
+    std::size_t at = 4;
+    std::uint64_t number = p[at++];
+    if (number >= 0x80) {
+        int lead = 0;
+        while (lead < 8 && (number & (0x80u >> lead))) ++lead;
+        if (lead < 2 || lead > 7 || (lead == 7 && !variable)) return false;
+        number &= 0x7Fu >> lead;
+        for (int i = 1; i < lead; ++i, ++at) {
+            if (at >= avail || (p[at] & 0xC0) != 0x80) return false;
+            number = number << 6 | (p[at] & 0x3F);
+        }
+    }
+    int block = 0;
+    if (sizeCode == 1) {
+        block = 192;
+    } else if (sizeCode <= 5) {
+        block = 576 << (sizeCode - 2);
+    } else if (sizeCode == 6) {
+        block = at < avail ? p[at] + 1 : 0;
+        at += 1;
+    } else if (sizeCode == 7) {
+        block = at + 1 < avail ? (p[at] << 8 | p[at + 1]) + 1 : 0;
+        at += 2;
+    } else {
+        block = 256 << (sizeCode - 8);
+    }
+    static constexpr int kRates[12] = {0, 88200, 176400, 192000, 8000, 16000, 22050, 24000, 32000, 44100, 48000, 96000};
+    int rate = rateCode < 12 ? kRates[rateCode] : 0;
+    if (rateCode == 12) {
+        rate = at < avail ? p[at] * 1000 : 0;
+        at += 1;
+    } else if (rateCode == 13 || rateCode == 14) {
+        rate = at + 1 < avail ? (p[at] << 8 | p[at + 1]) * (rateCode == 13 ? 1 : 10) : 0;
+        at += 2;
+    }
+    if (block <= 0 || at >= avail || (rateCode != 0 && rate != info.rate) || Crc8(p, at) != p[at]) return false;
+    const std::int64_t first = variable ? static_cast<std::int64_t>(number)
+                                        : static_cast<std::int64_t>(number) * info.blockSize;
+    end = first + block;
+    return true;
+}
+
+}  // namespace
+
+std::int64_t FlacFrames(int fd, AudioSpan span) {
+    Reader r(fd, span.end, 64 << 10);
+    const std::uint8_t* p = r.At(span.begin, 4 + 4 + 34);
+    // "fLaC", then STREAMINFO, always the first metadata block.
+    if (!p || std::memcmp(p, "fLaC", 4) != 0 || (p[4] & 0x7F) != 0) return -1;
+    const std::uint8_t* si = p + 8;
+    FlacStreamInfo info;
+    info.blockSize = si[2] << 8 | si[3];
+    info.rate = static_cast<int>(std::uint32_t{si[10]} << 12 | std::uint32_t{si[11]} << 4 | si[12] >> 4);
+    info.totalSamples = static_cast<std::int64_t>(std::uint64_t{si[13] & 15u} << 32 | Be32(si + 14));
+    if (info.blockSize < 16 || info.rate <= 0) return -1;
+    // The last frame: searched backwards from the end, as far as a frame can be long.
+    constexpr std::int64_t kTail = 1 << 20;
+    const std::int64_t from = std::max(span.begin + 42, span.end - kTail);
+    if (from >= span.end) return -1;
+    const std::uint8_t* tail = r.At(from, static_cast<std::size_t>(span.end - from));
+    if (!tail) return -1;
+    for (std::int64_t i = span.end - from - 6; i >= 0; --i) {
+        std::int64_t end = 0;
+        if (tail[i] == 0xFF &&
+            FlacFrameEnd(tail + i, static_cast<std::size_t>(span.end - from - i), info, end))
+            return end;
+    }
+    return -1;
+}
+
 }  // namespace bassimpl

@@ -66,6 +66,11 @@ InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset)
 // anything else (one link of Vorbis or FLAC, a multiplex).
 std::int64_t OggFrames(int fd, std::int64_t fileSize, int outRate);
 
+// A FLAC file's length in samples from its last frame's header, not from
+// STREAMINFO, which an encoder that could not seek back leaves at 0 (and a
+// damaged file may overstate); -1 when the span holds no FLAC.
+std::int64_t FlacFrames(int fd, AudioSpan span);
+
 // A WavPack file's length in samples from its last block (the index of its
 // first sample and its count), not from the first block's announcement,
 // which a streaming encoder leaves unknown; -1 when it is not WavPack.

@@ -229,3 +229,34 @@ TEST_F(BassExactLength, WavPackLengthComesFromItsBlocks) {
     ASSERT_TRUE(Encode(Path("tone.flac"), 44100, 2, 1.0, {"-c:a", "flac"}));
     EXPECT_EQ(WavPackFramesOf(Path("tone.flac")), -1);
 }
+
+// FLAC: the total is the last frame's end, also where STREAMINFO leaves it
+// unknown (an encoder that could not seek back) or claims ten times as much.
+TEST_F(BassExactLength, FlacLengthComesFromItsLastFrame) {
+    struct Case {
+        const char* file;
+        int rate, channels;
+        QStringList codec;
+    } cases[] = {
+        {"fixed.flac", 44100, 2, {"-c:a", "flac"}},
+        {"small_blocks.flac", 22050, 1, {"-c:a", "flac", "-frame_size", "1152"}},
+        {"hires.flac", 96000, 2, {"-c:a", "flac", "-sample_fmt", "s32"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Encode(Path(c.file), c.rate, c.channels, 3.3, c.codec));
+        QByteArray file = ReadAll(Path(c.file));
+        ASSERT_TRUE(file.startsWith("fLaC"));
+        const std::int64_t truth = std::int64_t(3.3 * c.rate + 0.5);
+        // STREAMINFO's 36-bit total: the low four bits of byte 21, then bytes 22..25.
+        for (std::int64_t total : {std::int64_t(0), truth * 10}) {
+            file[21] = char((uchar(file[21]) & 0xF0) | ((total >> 32) & 0x0F));
+            PutBe32(file, 22, quint32(total & 0xFFFFFFFF));
+            ASSERT_TRUE(WriteAll(Path("patched.flac"), file));
+            bassimpl::Decoder decoder;
+            ASSERT_TRUE(decoder.Open(Path("patched.flac").toStdString(), false));
+            EXPECT_EQ(decoder.ContainerFrames(), truth) << "STREAMINFO " << total;
+            EXPECT_EQ(DecodedFrames(decoder), truth);
+        }
+    }
+}
