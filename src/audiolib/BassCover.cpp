@@ -72,7 +72,8 @@ void FromApe(TagLib::APE::Tag* tag, Choice& choice) {
 void FromMp4(TagLib::MP4::Tag* tag, Choice& choice) {
     if (!tag || !tag->contains("covr")) return;
     // MP4 marks no kind of picture: the first is the cover.
-    for (const TagLib::MP4::CoverArt& art : tag->item("covr").toCoverArtList()) choice.Offer(art.data(), true);
+    for (const TagLib::MP4::CoverArt& art : tag->item("covr").toCoverArtList())
+        choice.Offer(art.data(), true);
 }
 
 void FromAsf(TagLib::ASF::Tag* tag, Choice& choice) {

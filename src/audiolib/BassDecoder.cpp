@@ -213,8 +213,8 @@ bool Decoder::PlayableFormat() const {
 // frame-count header, or one whose header junk hides) or believes a header
 // the bytes cannot hold, the frame headers are counted; a chain of Ogg links
 // is summed link by link, each at its own rate, and an Opus file loses its
-// pre-skip; FLAC and WavPack totals come from their last frame or block. Files whose length FFmpeg knows cost only a look at their head
-// and tail here.
+// pre-skip; FLAC and WavPack totals come from their last frame or block.
+// Files whose length FFmpeg knows cost only a look at their head and tail.
 void Decoder::FindTrueLength(int fd) {
     const char* format = fmt_->iformat ? fmt_->iformat->name : "";
     if (std::strcmp(format, "mp3") == 0) {

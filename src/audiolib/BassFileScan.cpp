@@ -457,7 +457,8 @@ std::uint8_t Crc8(const std::uint8_t* p, std::size_t n) {
     std::uint8_t crc = 0;
     for (std::size_t i = 0; i < n; ++i) {
         crc ^= p[i];
-        for (int bit = 0; bit < 8; ++bit) crc = static_cast<std::uint8_t>((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint8_t>((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
     }
     return crc;
 }
@@ -503,7 +504,8 @@ bool FlacFrameEnd(const std::uint8_t* p, std::size_t avail, const FlacStreamInfo
     } else {
         block = 256 << (sizeCode - 8);
     }
-    static constexpr int kRates[12] = {0, 88200, 176400, 192000, 8000, 16000, 22050, 24000, 32000, 44100, 48000, 96000};
+    static constexpr int kRates[12] = {0,     88200, 176400, 192000, 8000,  16000,
+                                       22050, 24000, 32000,  44100,  48000, 96000};
     int rate = rateCode < 12 ? kRates[rateCode] : 0;
     if (rateCode == 12) {
         rate = at < avail ? p[at] * 1000 : 0;
@@ -512,9 +514,10 @@ bool FlacFrameEnd(const std::uint8_t* p, std::size_t avail, const FlacStreamInfo
         rate = at + 1 < avail ? (p[at] << 8 | p[at + 1]) * (rateCode == 13 ? 1 : 10) : 0;
         at += 2;
     }
-    if (block <= 0 || at >= avail || (rateCode != 0 && rate != info.rate) || Crc8(p, at) != p[at]) return false;
-    const std::int64_t first = variable ? static_cast<std::int64_t>(number)
-                                        : static_cast<std::int64_t>(number) * info.blockSize;
+    if (block <= 0 || at >= avail || (rateCode != 0 && rate != info.rate) || Crc8(p, at) != p[at])
+        return false;
+    const std::int64_t first =
+        variable ? static_cast<std::int64_t>(number) : static_cast<std::int64_t>(number) * info.blockSize;
     end = first + block;
     return true;
 }

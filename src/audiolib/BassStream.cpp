@@ -543,7 +543,8 @@ const char* Stream::Tag(int field) {
 void Stream::QueueLinkChange() {
     const Decoder::Link& link = decoder_.CurrentLink();
     std::lock_guard lk(mutex_);
-    linkChanges_.push_back(LinkChange{static_cast<std::uint64_t>(std::max<std::int64_t>(link.startFrame, 0)), link});
+    linkChanges_.push_back(
+        LinkChange{static_cast<std::uint64_t>(std::max<std::int64_t>(link.startFrame, 0)), link});
     if (linkChanges_.size() == 1) nextLinkFrame_.store(linkChanges_.front().frame, std::memory_order_release);
 }
 
@@ -561,14 +562,16 @@ void Stream::ApplyLinkChanges() {
         linkChannels_.store(link.channels, std::memory_order_relaxed);
         if (link.hasTags && link.tags != tags_) {
             // A station's song without a title of its own keeps the station's name.
-            const std::string title = url_ && link.tags[TagTitle].empty() ? tags_[TagTitle] : link.tags[TagTitle];
+            const std::string title =
+                url_ && link.tags[TagTitle].empty() ? tags_[TagTitle] : link.tags[TagTitle];
             tags_ = link.tags;
             tags_[TagTitle] = title;
             tagsLoaded_ = true;
         }
     }
     linkChanges_.erase(linkChanges_.begin(), linkChanges_.begin() + static_cast<std::ptrdiff_t>(applied));
-    nextLinkFrame_.store(linkChanges_.empty() ? kUnknown : linkChanges_.front().frame, std::memory_order_release);
+    nextLinkFrame_.store(linkChanges_.empty() ? kUnknown : linkChanges_.front().frame,
+                         std::memory_order_release);
     // Every applied link counts, so that the caller looks at the rate and channels again.
     if (applied > 0) tagsGeneration_.fetch_add(1, std::memory_order_acq_rel);
 }

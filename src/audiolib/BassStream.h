@@ -202,9 +202,9 @@ private:
         std::uint64_t frame = 0;
         Decoder::Link link;
     };
-    std::vector<LinkChange> linkChanges_;  // oldest first; guarded by mutex_
-    void QueueLinkChange();                 // decoder thread
-    void ApplyLinkChanges();                // caller's thread
+    std::vector<LinkChange> linkChanges_;                 // oldest first; guarded by mutex_
+    void QueueLinkChange();                               // decoder thread
+    void ApplyLinkChanges();                              // caller's thread
     std::atomic<std::uint64_t> nextLinkFrame_{kUnknown};  // the first queued change's frame
     std::atomic<int> linkRate_{0};
     std::atomic<int> linkChannels_{0};

@@ -112,9 +112,9 @@ void FillFromProperties(Tags& tags, const TagLib::PropertyMap& properties) {
         const char* names[2];
     };
     static constexpr Key kKeys[] = {
-        {TagTitle, {"TITLE", nullptr}},  {TagArtist, {"ARTIST", nullptr}},
-        {TagAlbum, {"ALBUM", nullptr}},  {TagGenre, {"GENRE", nullptr}},
-        {TagYear, {"DATE", "YEAR"}},     {TagComment, {"COMMENT", "DESCRIPTION"}},
+        {TagTitle, {"TITLE", nullptr}}, {TagArtist, {"ARTIST", nullptr}},
+        {TagAlbum, {"ALBUM", nullptr}}, {TagGenre, {"GENRE", nullptr}},
+        {TagYear, {"DATE", "YEAR"}},    {TagComment, {"COMMENT", "DESCRIPTION"}},
     };
     for (const Key& key : kKeys) {
         for (const char* name : key.names) {

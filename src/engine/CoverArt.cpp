@@ -67,9 +67,10 @@ QString CoverUriOf(const QString& location) {
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/sonvara");
     if (!QDir().mkpath(folder)) return {};
-    const QString name = QStringLiteral("cover-") +
-                         QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha1).toHex()) +
-                         '.' + extension;
+    const QString name =
+        QStringLiteral("cover-") +
+        QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha1).toHex()) + '.' +
+        extension;
     const QString path = folder + '/' + name;
     const QFileInfo existing(path);
     if (!existing.exists() || existing.size() != picture.size()) {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "base/Location.h"
-#include "engine/CoverArt.h"
 #include "display/ImgRunString.h"
+#include "engine/CoverArt.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
 #include "ui/Guarded.h"

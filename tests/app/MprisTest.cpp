@@ -95,12 +95,15 @@ QDBusMessage CallPlayer(const QString& interface, const QString& method, const Q
 // when a picture is given.
 bool MakeTagged(const QString& path, int seconds, const QString& title, const QString& artist,
                 const QString& album, const QString& cover = QString()) {
-    QStringList args = {"-loglevel", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("sine=f=440:d=%1").arg(seconds)};
-    if (!cover.isEmpty())
-        args << "-i" << cover << "-map" << "0" << "-map" << "1" << "-c:v" << "copy" << "-disposition:v"
-             << "attached_pic" << "-metadata:s:v" << "comment=Cover (front)" << "-id3v2_version" << "3";
-    args << "-metadata" << "title=" + title << "-metadata" << "artist=" + artist << "-metadata" << "album=" + album
-         << path;
+    QStringList args = {
+        "-loglevel", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("sine=f=440:d=%1").arg(seconds)};
+    if (!cover.isEmpty()) {
+        args += QStringList{"-i", cover, "-map", "0", "-map", "1", "-c:v", "copy"};
+        args += QStringList{"-disposition:v", "attached_pic", "-metadata:s:v", "comment=Cover (front)"};
+        args += QStringList{"-id3v2_version", "3"};
+    }
+    args += QStringList{"-metadata", "title=" + title, "-metadata", "artist=" + artist,
+                        "-metadata", "album=" + album, path};
     return QProcess::execute("ffmpeg", args) == 0;
 }
 
@@ -236,8 +239,8 @@ TEST_F(Mpris, MetadataOfATaggedFile) {
 // next track, which has none, has no cover.
 TEST_F(Mpris, TheCoverIsACopyOfTheEmbeddedPicture) {
     const QString picture = inst_.Root() + "front.jpg";
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=64x48",
-                                           "-frames:v", "1", picture}),
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=red:s=64x48", "-frames:v", "1", picture}),
               0);
     ASSERT_TRUE(MakeTagged(first_, 30, "Первая", "Артист А", "Альбом А", picture));
     ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();

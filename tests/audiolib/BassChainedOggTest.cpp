@@ -51,10 +51,12 @@ TEST_F(BassChainedOgg, EachLinksTitleAndFormatTakeOverWhenItIsHeard) {
                 generation = now;
                 BASS_CHANNELINFO link;
                 BASS_ChannelGetLinkInfo(stream, &link);
-                heard.push_back({BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE)),
-                                 TAGS_Read(stream, "%TITL"), link.freq, link.chans});
+                heard.push_back(
+                    {BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE)),
+                     TAGS_Read(stream, "%TITL"), link.freq, link.chans});
             }
-            return BASS_ChannelGetLength(stream, BASS_POS_BYTE) == BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+            return BASS_ChannelGetLength(stream, BASS_POS_BYTE) ==
+                   BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
         },
         10000));
     BASS_StreamFree(stream);

@@ -23,13 +23,15 @@ using AudioTest::WriteAll;
 
 namespace {
 
-
 // A sine of `seconds` at `rate`, encoded by ffmpeg with the given arguments.
 bool Encode(const QString& path, int rate, int channels, double seconds, const QStringList& codec) {
     QProcess p;
-    QStringList args = {"-nostdin", "-v",     "error", "-y",  "-f", "lavfi", "-i",
-                        QString("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
-                        "-ac",      QString::number(channels)};
+    QStringList args = {
+        "-nostdin", "-v",
+        "error",    "-y",
+        "-f",       "lavfi",
+        "-i",       QString("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+        "-ac",      QString::number(channels)};
     args += codec;
     args << path;
     p.start("ffmpeg", args);
@@ -89,8 +91,8 @@ TEST_F(BassExactLength, MalformedMpegFilesShowTheirDecodedLength) {
     // MPEG-2 and MPEG-2.5 Layer III: 576 samples a frame.
     ASSERT_TRUE(Encode(Path("mpeg2.mp3"), 22050, 2, 5.0, {"-c:a", "libmp3lame", "-b:a", "64k"}));
     ASSERT_TRUE(Encode(Path("mpeg2_vbr.mp3"), 24000, 1, 5.0, {"-c:a", "libmp3lame", "-q:a", "6"}));
-    ASSERT_TRUE(Encode(Path("mpeg25.mp3"), 11025, 1, 5.0,
-                       {"-c:a", "libmp3lame", "-b:a", "16k", "-write_xing", "0"}));
+    ASSERT_TRUE(
+        Encode(Path("mpeg25.mp3"), 11025, 1, 5.0, {"-c:a", "libmp3lame", "-b:a", "16k", "-write_xing", "0"}));
     ASSERT_TRUE(Encode(Path("mpeg2_nohdr.mp3"), 16000, 1, 5.0,
                        {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}));
 
@@ -127,8 +129,8 @@ TEST_F(BassExactLength, MalformedMpegFilesShowTheirDecodedLength) {
         double seconds;  // what was encoded; 0: only what decodes counts
         int kbps;        // the bit rate the label must show; 0: not checked
     } cases[] = {
-        {"mpeg2.mp3", 5.0, 64},        {"mpeg2_vbr.mp3", 5.0, 0}, {"mpeg25.mp3", 5.0, 16},
-        {"mpeg2_nohdr.mp3", 5.0, 0},   {"xing_1887.mp3", 0, 0},   {"broken_toc.mp3", 0, 0},
+        {"mpeg2.mp3", 5.0, 64},        {"mpeg2_vbr.mp3", 5.0, 0},     {"mpeg25.mp3", 5.0, 16},
+        {"mpeg2_nohdr.mp3", 5.0, 0},   {"xing_1887.mp3", 0, 0},       {"broken_toc.mp3", 0, 0},
         {"junk_before.mp3", 4.0, 128}, {"junk_around.mp3", 4.0, 128}, {"junk_info.mp3", 4.0, 128},
     };
     for (const Case& c : cases) {

@@ -22,13 +22,12 @@
 using namespace PlayerCore;
 using AudioTest::DecodedFrames;
 using AudioTest::EngineTest;
-using AudioTest::ReadAll;
-using AudioTest::WriteAll;
 using AudioTest::Fixture;
+using AudioTest::ReadAll;
 using AudioTest::WaitFor;
+using AudioTest::WriteAll;
 
 namespace {
-
 
 // Bytes this process has read through read() and pread() so far.
 std::int64_t BytesReadSoFar() {

@@ -26,11 +26,15 @@ const char* const kComment = "Ещё раз, Señor";
 // A second of sine encoded by ffmpeg with the six tags above.
 bool EncodeTagged(const QString& path, const QStringList& codec) {
     QProcess p;
-    QStringList args = {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=440:sample_rate=44100:duration=1"};
+    QStringList args = {"-nostdin", "-v",    "error", "-y",
+                        "-f",       "lavfi", "-i",    "sine=frequency=440:sample_rate=44100:duration=1"};
     args += codec;
-    for (const auto& [key, value] : {std::pair{"title", kTitle}, {"artist", kArtist}, {"album", kAlbum},
-                                     {"genre", kGenre}, {"date", kYear}, {"comment", kComment}})
+    for (const auto& [key, value] : {std::pair{"title", kTitle},
+                                     {"artist", kArtist},
+                                     {"album", kAlbum},
+                                     {"genre", kGenre},
+                                     {"date", kYear},
+                                     {"comment", kComment}})
         args << "-metadata" << QString("%1=%2").arg(key, QString::fromUtf8(value));
     args << path;
     p.start("ffmpeg", args);
@@ -135,7 +139,8 @@ TEST_F(BassFileTags, EightBitTagsReadAsCyrillicOnlyWhereTheyLookIt) {
         const auto* h = reinterpret_cast<const uchar*>(audio.constData());
         audio.remove(0, 10 + (h[6] << 21 | h[7] << 14 | h[8] << 7 | h[9]));
     }
-    const std::string russian = "\xCA\xE8\xED\xEE - \xC3\xF0\xF3\xEF\xEF\xE0 \xEA\xF0\xEE\xE2\xE8";  // "Кино - Группа крови"
+    const std::string russian =
+        "\xCA\xE8\xED\xEE - \xC3\xF0\xF3\xEF\xEF\xE0 \xEA\xF0\xEE\xE2\xE8";  // "Кино - Группа крови"
     const std::string cafe = "Caf\xE9 del Mar";
     const std::string bjork = "Bj\xF6rk Gu\xF0mundsd\xF3ttir";
     const std::string senor = "Se\xF1or";

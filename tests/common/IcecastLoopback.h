@@ -189,8 +189,7 @@ private:
         timeval wait{5, 0};  // a server that stops answering never holds the test
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        const QByteArray request = "SOURCE " + mount_.toUtf8() +
-                                   " HTTP/1.0\r\nAuthorization: Basic " +
+        const QByteArray request = "SOURCE " + mount_.toUtf8() + " HTTP/1.0\r\nAuthorization: Basic " +
                                    QByteArray("source:" + QByteArray(kPassword)).toBase64() +
                                    "\r\nContent-Type: application/ogg\r\nIce-Name: " + kStation + "\r\n\r\n";
         char reply[256];
@@ -206,7 +205,8 @@ private:
         while (!stopSource_) {
             const double elapsed =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const qsizetype due = std::min<qsizetype>(chain_.size(), qsizetype((elapsed + 1.0) * bytesPerSecond));
+            const qsizetype due =
+                std::min<qsizetype>(chain_.size(), qsizetype((elapsed + 1.0) * bytesPerSecond));
             if (due > sent) {
                 const ssize_t n = ::send(fd, chain_.constData() + sent, size_t(due - sent), MSG_NOSIGNAL);
                 if (n <= 0) break;

@@ -22,28 +22,15 @@ struct OggLinkSpec {
 inline QByteArray MakeOggLink(const QString& dir, int index, const OggLinkSpec& spec) {
     const QString path = dir + QString("/link%1.ogg").arg(index);
     QProcess p;
-    p.start("ffmpeg", {"-nostdin",
-                       "-v",
-                       "error",
-                       "-y",
-                       "-f",
-                       "lavfi",
-                       "-i",
-                       QString("sine=frequency=%1:sample_rate=%2:duration=%3")
-                           .arg(300 + 200 * index)
-                           .arg(spec.rate)
-                           .arg(spec.seconds),
-                       "-ac",
-                       QString::number(spec.channels),
-                       "-c:a",
-                       "libvorbis",
-                       "-serial_offset",
-                       QString::number(1000 * (index + 1)),
-                       "-metadata",
-                       "title=" + QString::fromUtf8(spec.title),
-                       "-metadata",
-                       "artist=" + QString::fromUtf8(spec.artist),
-                       path});
+    p.start("ffmpeg",
+            {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+             QString("sine=frequency=%1:sample_rate=%2:duration=%3")
+                 .arg(300 + 200 * index)
+                 .arg(spec.rate)
+                 .arg(spec.seconds),
+             "-ac", QString::number(spec.channels), "-c:a", "libvorbis", "-serial_offset",
+             QString::number(1000 * (index + 1)), "-metadata", "title=" + QString::fromUtf8(spec.title),
+             "-metadata", "artist=" + QString::fromUtf8(spec.artist), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return ReadAll(path);
 }

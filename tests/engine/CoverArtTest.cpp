@@ -41,12 +41,13 @@ QByteArray Picture(const QString& path, const char* colour, int width) {
 // container (`kinds`: the ID3v2 picture kind of each, for MP3).
 bool Track(const QString& path, const QStringList& pictures, const QStringList& kinds = {}) {
     QStringList args = {"-f", "lavfi", "-i", "sine=d=1"};
-    for (const QString& p : pictures) args << "-i" << p;
-    args << "-map" << "0";
-    for (int i = 0; i < pictures.size(); ++i) args << "-map" << QString::number(i + 1);
-    if (!pictures.isEmpty()) args << "-c:v" << "copy" << "-disposition:v" << "attached_pic";
-    for (int i = 0; i < kinds.size(); ++i) args << QString("-metadata:s:v:%1").arg(i) << "comment=" + kinds[i];
-    if (path.endsWith(".mp3")) args << "-id3v2_version" << "3";
+    for (const QString& p : pictures) args += QStringList{"-i", p};
+    args += QStringList{"-map", "0"};
+    for (int i = 0; i < pictures.size(); ++i) args += QStringList{"-map", QString::number(i + 1)};
+    if (!pictures.isEmpty()) args += QStringList{"-c:v", "copy", "-disposition:v", "attached_pic"};
+    for (int i = 0; i < kinds.size(); ++i)
+        args += QStringList{QString("-metadata:s:v:%1").arg(i), "comment=" + kinds[i]};
+    if (path.endsWith(".mp3")) args += QStringList{"-id3v2_version", "3"};
     return Ffmpeg(args << path);
 }
 
@@ -163,7 +164,7 @@ TEST_F(CoverArtTest, APictureBesideTheFileServesWhereNoneIsEmbedded) {
         {"cover", {{"cover.jpg", back}}, false, back},
         {"folder", {{"Folder.JPG", back}}, false, back},
         {"both", {{"folder.jpg", front}, {"cover.jpg", back}}, false, back},  // cover.jpg first
-        {"embedded", {{"cover.jpg", back}}, true, front},                  // the file's own wins
+        {"embedded", {{"cover.jpg", back}}, true, front},                     // the file's own wins
         {"none", {}, false, {}},
         {"not_a_picture", {{"cover.jpg", "this is text, not a JPEG"}}, false, {}},
     };
