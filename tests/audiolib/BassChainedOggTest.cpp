@@ -1,13 +1,11 @@
 // A chained Ogg file (one song after another, each with its own comments,
-// rate and channels): each link's title and format take over when the link
+// rate and channels: 1.5 s at 22050 Hz mono, 1.5 s at 44100 Hz stereo, 1 s
+// at 32000 Hz mono): each link's title and format take over when the link
 // is heard, not when the decoder reaches it seconds earlier.
-#include <QTemporaryDir>
-
-#include "OggChain.h"
+#include "AudioTestSupport.h"
 
 using AudioTest::EngineTest;
 using AudioTest::WaitFor;
-using AudioTest::WriteAll;
 
 namespace {
 
@@ -22,15 +20,9 @@ struct Heard {
 class BassChainedOgg : public EngineTest {};
 
 TEST_F(BassChainedOgg, EachLinksTitleAndFormatTakeOverWhenItIsHeard) {
-    QTemporaryDir dir;
-    const QByteArray chain = AudioTest::MakeOggChain(dir.path(), {{22050, 1, 1.5, "Первая", "Группа А"},
-                                                                  {44100, 2, 1.5, "Вторая", "Группа Б"},
-                                                                  {32000, 1, 1.0, "Третья", "Группа В"}});
-    ASSERT_FALSE(chain.isEmpty());
-    const QString path = dir.filePath("chain.ogg");
-    ASSERT_TRUE(WriteAll(path, chain));
-
-    const QByteArray name = path.toUtf8();
+    // Made by tools/make-audio-fixtures (no encoder runs here: a process
+    // started by the test would confuse the thread checker about the mixer).
+    const QByteArray name = AudioTest::FixtureBytes("chained_songs.ogg");
     const HSTREAM stream = BASS_StreamCreateFile(0, name.constData(), 0, 0, 0);
     ASSERT_NE(stream, 0u);
     EXPECT_STREQ(TAGS_Read(stream, "%TITL"), "Первая");

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "BoxFixture.h"
-#include "OggChain.h"
+#include "AudioTestSupport.h"
 #include "PlaybackFixture.h"
 #include "base/Location.h"
 #include "engine/TimeText.h"
@@ -395,11 +395,9 @@ TEST_F(PlaybackTest, TheWaveformTimerRunsOnlyWhileAStreamPlaysInSight) {
 // when it is heard, and the rate and channel labels follow it; the entry
 // keeps the file's title.
 TEST_F(PlaybackTest, AChainedFileShowsEachSongAsItIsHeard) {
-    const QByteArray chain = AudioTest::MakeOggChain(
-        MediaFolder(), {{22050, 1, 1.2, "Первая", "Группа А"}, {44100, 2, 1.2, "Вторая", "Группа Б"}});
-    ASSERT_FALSE(chain.isEmpty());
+    // Three songs: 1.5 s at 22050 Hz mono, 1.5 s at 44100 Hz stereo, then a third.
     const QString path = MediaFolder() + "chain.ogg";
-    ASSERT_TRUE(AudioTest::WriteAll(path, chain));
+    ASSERT_TRUE(QFile::copy(AudioTest::Fixture("chained_songs.ogg"), path));
     SetPlaylist({path}, 0);
     StartEntry(0);
     ExpectStarted();
