@@ -228,8 +228,10 @@ void Decoder::FindTrueLength(int fd) {
     } else if (std::strcmp(format, "wv") == 0) {
         const std::int64_t frames = WavPackFrames(fd, fileSize_);
         if (frames > 0) containerFrames_ = frames;
-    } else if (std::strncmp(format, "mov", 3) == 0 && containerFrames_ > 0) {
-        // FFmpeg applies an edit list's start but decodes on past its end.
+    } else if (std::strncmp(format, "mov", 3) == 0 && containerFrames_ > 0 &&
+               fmt_->streams[streamIndex_]->duration > 0) {
+        // FFmpeg applies an edit list's start but decodes on past its end;
+        // the track's own duration is the edit list's.
         endFrame_ = containerFrames_;
     }
 }
