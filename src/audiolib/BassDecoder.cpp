@@ -92,6 +92,28 @@ std::string DictValue(const AVDictionary* dict, const char* key) {
     return e && e->value ? std::string(e->value) : std::string();
 }
 
+// The six tags from FFmpeg's metadata (a container's, or the comments of an
+// Ogg link, which a chained file or station sends anew with each song).
+Tags TagsFrom(const AVDictionary* meta) {
+    Tags tags;
+    tags[TagTitle] = DictValue(meta, "title");
+    tags[TagArtist] = DictValue(meta, "artist");
+    tags[TagAlbum] = DictValue(meta, "album");
+    tags[TagGenre] = DictValue(meta, "genre");
+    tags[TagYear] = DictValue(meta, "date");
+    if (tags[TagYear].empty()) tags[TagYear] = DictValue(meta, "year");
+    tags[TagComment] = DictValue(meta, "comment");
+    if (tags[TagComment].empty()) tags[TagComment] = DictValue(meta, "description");
+    return tags;
+}
+
+// A station shows one line, as its stream titles read: "Artist - Title".
+Tags StationTags(Tags tags) {
+    if (!tags[TagArtist].empty() && !tags[TagTitle].empty())
+        tags[TagTitle] = tags[TagArtist] + " - " + tags[TagTitle];
+    return tags;
+}
+
 // The leading number of a header such as "icy-br: 128" or "128,128"; 0 if none.
 int LeadingNumber(const std::string& text) {
     int value = 0;
@@ -256,32 +278,58 @@ bool Decoder::PlayableFormat() const {
            par->block_align <= kMaxBlockBytes && par->frame_size >= 0 && par->frame_size <= kMaxBlockBytes;
 }
 
-// Where FFmpeg only estimates the length from the first frames' bit rate (an
-// MPEG file without a frame-count header, or one whose header junk hides), the
-// frame headers are counted; a chain of Ogg links is summed link by link,
-// each at its own rate. Files whose length FFmpeg knows cost nothing here.
+// Where FFmpeg only estimates the length (an MPEG file without a
+// frame-count header, or one whose header junk hides) or believes a header
+// the bytes cannot hold, the frame headers are counted; a chain of Ogg links
+// is summed link by link, each at its own rate, and an Opus file loses its
+// pre-skip; FLAC and WavPack totals come from their last frame or block.
+// Files whose length FFmpeg knows cost only a look at their head and tail.
 void Decoder::FindTrueLength(int fd) {
     const char* format = fmt_->iformat ? fmt_->iformat->name : "";
-    const bool mpeg = std::strcmp(format, "mp3") == 0;
-    if (mpeg && fmt_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
-        const MpegScan scan = ScanMpegFrames(fd, AudioSpan{audioBegin_, audioBegin_ + audioBytes_});
-        if (scan.frames <= 0 || scan.rate <= 0) return;
-        std::int64_t frames = scan.frames;
-        if (scan.firstFrame == audioBegin_) {
-            // Where FFmpeg looked for an info frame, and found one whose figures it does not trust.
-            const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
-            if (info.counted) frames -= info.samples + info.startSkip;
-        }
-        if (frames > 0) containerFrames_ = av_rescale(frames, rate_, scan.rate);
-    } else if (mpeg && containerFrames_ > 0) {
+    if (std::strcmp(format, "mp3") == 0) {
+        FindMpegLength(fd);
+    } else if (std::strcmp(format, "ogg") == 0) {
+        const std::int64_t frames = OggFrames(fd, fileSize_, rate_);
+        if (frames > 0) containerFrames_ = frames;
+    } else if (std::strcmp(format, "flac") == 0) {
+        const std::int64_t frames = FlacFrames(fd, AudioSpan{audioBegin_, audioBegin_ + audioBytes_});
+        if (frames > 0) containerFrames_ = frames;
+    } else if (std::strcmp(format, "wv") == 0) {
+        const std::int64_t frames = WavPackFrames(fd, fileSize_);
+        if (frames > 0) containerFrames_ = frames;
+    } else if (std::strncmp(format, "mov", 3) == 0 && containerFrames_ > 0 &&
+               fmt_->streams[streamIndex_]->duration > 0) {
+        // FFmpeg applies an edit list's start but decodes on past its end;
+        // the track's own duration is the edit list's.
+        endFrame_ = containerFrames_;
+    }
+}
+
+void Decoder::FindMpegLength(int fd) {
+    const AudioSpan tagless{audioBegin_, audioBegin_ + audioBytes_};
+    const MpegBounds bounds = FindMpegBounds(fd, tagless);
+    if (bounds.firstFrame < 0 || bounds.rate <= 0 || bounds.lowestKbps <= 0) return;
+    // Bytes before the first frame and after the last carry no sound.
+    audioBegin_ = bounds.firstFrame;
+    audioBytes_ = bounds.Bytes();
+    // Where FFmpeg looked for an info frame (right after the tags).
+    const InfoFrame info =
+        bounds.firstFrame == tagless.begin ? ReadInfoFrame(fd, fileSize_, tagless.begin) : InfoFrame{};
+    if (fmt_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE && containerFrames_ > 0) {
         // FFmpeg's count from the info frame includes what the decoder cuts.
-        const InfoFrame info = ReadInfoFrame(fd, fileSize_, audioBegin_);
         const std::int64_t trim = info.startSkip + info.endSkip;
         if (trim > 0 && trim < containerFrames_) containerFrames_ -= trim;
-    } else if (std::strcmp(format, "ogg") == 0) {
-        const std::int64_t chained = ChainedOggFrames(fd, fileSize_, rate_);
-        if (chained > 0) containerFrames_ = chained;
+        const long double most = static_cast<long double>(bounds.Bytes()) * 8 * rate_ /
+                                 (static_cast<long double>(bounds.lowestKbps) * 1000);
+        if (static_cast<long double>(containerFrames_) <= most) return;
+        // A count beyond what the bytes hold at the lowest bit rate seen is not believed.
     }
+    const MpegScan scan = ScanMpegFrames(fd, tagless);
+    if (scan.frames <= 0 || scan.rate <= 0) return;
+    std::int64_t frames = scan.frames;
+    // The info frame FFmpeg found is its header, not audio.
+    if (info.counted) frames -= info.samples + info.startSkip;
+    if (frames > 0) containerFrames_ = av_rescale(frames, rate_, scan.rate);
 }
 
 bool Decoder::Open(const std::string& location, bool url) {
@@ -361,6 +409,9 @@ bool Decoder::Open(const std::string& location, bool url) {
     const int sourceChannels = codec_->ch_layout.nb_channels;
     if (rate_ <= 0 || rate_ > kMaxRate || sourceChannels <= 0 || sourceChannels > kMaxChannels) return false;
     channels_ = sourceChannels > 2 ? 2 : sourceChannels;
+    link_.rate = rate_;
+    link_.channels = channels_;
+    if (url_) firstLinkTags_ = StationTags(TagsFrom(st->metadata));
 
     startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
@@ -375,6 +426,7 @@ bool Decoder::Open(const std::string& location, bool url) {
         seekable_ = (fmt_->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
     }
     if (!url_) FindTrueLength(file.fd);
+    if (endAtGranule_ && containerFrames_ > 0) endFrame_ = containerFrames_;
 
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
@@ -440,6 +492,19 @@ bool Decoder::ConvertFrame(const std::int16_t*& data, int& frames) {
 }
 
 bool Decoder::Next(const std::int16_t*& data, int& frames) {
+    if (!NextBlock(data, frames)) return false;
+    if (endFrame_ >= 0) {
+        if (nextFrame_ >= endFrame_) {
+            finished_ = true;
+            return false;
+        }
+        frames = static_cast<int>(std::min<std::int64_t>(frames, endFrame_ - nextFrame_));
+    }
+    nextFrame_ += frames;
+    return true;
+}
+
+bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
     if (finished_ || !codec_) return false;
     for (;;) {
         if (cancel_.load(std::memory_order_relaxed)) return false;
@@ -458,6 +523,7 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
                  frame_->ch_layout.u.mask != swrInMask_)) {
                 if (!SetupResampler()) continue;
             }
+            NoteLinkFormat();
             std::int64_t skip = 0;
             if (trimTarget_ >= 0) {
                 const std::int64_t pts = frame_->best_effort_timestamp;
@@ -476,18 +542,12 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
             }
             if (trimTarget_ >= 0) {
                 if (skip >= frames) continue;  // still before the seek target
-                nextFrame_ = trimTarget_;
                 trimTarget_ = -1;
                 if (skip > 0) {
                     data += skip * channels_;
                     frames -= static_cast<int>(skip);
                 }
             }
-            if (endAtGranule_ && containerFrames_ > 0 && nextFrame_ + frames > containerFrames_) {
-                frames = static_cast<int>(std::max<std::int64_t>(containerFrames_ - nextFrame_, 0));
-                if (frames == 0) continue;
-            }
-            nextFrame_ += frames;
             av_frame_unref(frame_);
             return true;
         }
@@ -514,6 +574,7 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
         ArmGapLimit();
         if (url_ && ++packetsSincePoll_ >= kTagPollPackets) PollStreamTags();
         if (packet_->stream_index == streamIndex_) {
+            TakeLinkComments();
             if (avcodec_send_packet(codec_, packet_) < 0) {
                 if (++badPackets_ > kMaxBadPackets) {
                     av_packet_unref(packet_);
@@ -526,6 +587,38 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
         }
         av_packet_unref(packet_);
     }
+}
+
+// The first packet of a new Ogg link carries the link's comments. The first
+// link's came with the header already (and a file's are read with its tags).
+void Decoder::TakeLinkComments() {
+    if (nextFrame_ == 0) return;
+    std::size_t size = 0;
+    const std::uint8_t* data = av_packet_get_side_data(packet_, AV_PKT_DATA_METADATA_UPDATE, &size);
+    if (!data) return;
+    AVDictionary* dict = nullptr;
+    if (av_packet_unpack_dictionary(data, size, &dict) >= 0) {
+        Tags tags = TagsFrom(dict);
+        if (url_) tags = StationTags(std::move(tags));
+        if (tags != Tags{} && (!link_.hasTags || tags != link_.tags)) {
+            link_.tags = std::move(tags);
+            link_.hasTags = true;
+            link_.startFrame = nextFrame_;
+            ++linkVersion_;
+        }
+    }
+    av_dict_free(&dict);
+}
+
+// A decoded frame at another rate or channel count: a new link sounds from here.
+void Decoder::NoteLinkFormat() {
+    const int channels =
+        frame_->ch_layout.nb_channels > 0 ? std::min(frame_->ch_layout.nb_channels, 2) : link_.channels;
+    if (frame_->sample_rate == link_.rate && channels == link_.channels) return;
+    link_.rate = frame_->sample_rate;
+    link_.channels = channels;
+    link_.startFrame = nextFrame_;
+    ++linkVersion_;
 }
 
 bool Decoder::Seek(std::int64_t frame) {
@@ -542,6 +635,7 @@ bool Decoder::Seek(std::int64_t frame) {
     flushing_ = drained_ = finished_ = false;
     badPackets_ = 0;
     trimTarget_ = frame;
+    nextFrame_ = frame;
     return true;
 }
 
@@ -556,15 +650,10 @@ int Decoder::ManualStartSkip() const {
 
 void Decoder::PollStreamTags() {
     packetsSincePoll_ = 0;
-    Tags next;
-    const AVDictionary* meta = fmt_->metadata;
-    next[TagTitle] = DictValue(meta, "title");
-    next[TagArtist] = DictValue(meta, "artist");
-    next[TagAlbum] = DictValue(meta, "album");
-    next[TagGenre] = DictValue(meta, "genre");
-    next[TagYear] = DictValue(meta, "date");
-    if (next[TagYear].empty()) next[TagYear] = DictValue(meta, "year");
-    next[TagComment] = DictValue(meta, "comment");
+    Tags next = TagsFrom(fmt_->metadata);
+    // A station's first Ogg link: its comments came with the header.
+    for (int i = 0; i < TagCount; ++i)
+        if (next[i].empty()) next[i] = firstLinkTags_[i];
 
     if (fmt_->pb) {
         std::uint8_t* value = nullptr;

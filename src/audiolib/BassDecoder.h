@@ -43,8 +43,9 @@ public:
     std::int64_t ContainerFrames() const { return containerFrames_; }
     // File size in bytes (for an address the announced content length); -1 when unknown.
     std::int64_t FileSize() const { return fileSize_; }
-    // The bytes of audio data: a file without its ID3v2, ID3v1 and APE tags
-    // (an address: as FileSize).
+    // The bytes of audio data: a file without its ID3v2, ID3v1 and APE tags,
+    // and for MPEG audio only the frames, without junk before the first or
+    // after the last (an address: as FileSize).
     std::int64_t AudioBytes() const { return audioBytes_; }
     bool Seekable() const { return seekable_; }
     // Nominal bit rate in kbit/s: an address's "icy-br", else the codec's; 0 when unknown.
@@ -77,6 +78,20 @@ public:
     const Tags& CurrentTags() const { return tags_; }
     unsigned TagsVersion() const { return tagsVersion_; }
 
+    // The part of the stream being decoded (a chained Ogg file's or station's
+    // link): its comments, and its own rate and channels (at most two),
+    // which the stream's PCM keeps to the first link's. `LinkVersion`
+    // changes with each new link. Call from the decoding thread.
+    struct Link {
+        std::int64_t startFrame = 0;  // the first frame Next returns of it
+        Tags tags;
+        bool hasTags = false;  // its comments came in the stream (not with the header)
+        int rate = 0;
+        int channels = 0;
+    };
+    const Link& CurrentLink() const { return link_; }
+    unsigned LinkVersion() const { return linkVersion_; }
+
 private:
     static int Interrupt(void* self);
     bool ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format);
@@ -85,11 +100,15 @@ private:
     bool OpenLocalFile(const std::string& path, int& fd);
     bool PlayableFormat() const;
     void FindTrueLength(int fd);
+    void FindMpegLength(int fd);
+    bool NextBlock(const std::int16_t*& data, int& frames);
     bool ConvertFrame(const std::int16_t*& data, int& frames);
     bool SetupResampler();
     int ManualStartSkip() const;
     void PollStreamTags();
     void Release();  // every FFmpeg object; the figures stay
+    void TakeLinkComments();
+    void NoteLinkFormat();
 
     AVFormatContext* fmt_ = nullptr;
     AVIOContext* io_ = nullptr;  // an address's connection
@@ -119,9 +138,12 @@ private:
     std::int64_t trimTarget_ = -1;  // after a seek: first frame wanted
     // Ogg Vorbis: FFmpeg's cut of the last packet's padding takes too much
     // (a tenth of a block), so the cut is made here instead, at the last
-    // page's granule: the stream ends at the container's exact length.
+    // page's granule (endFrame_): the stream ends at the container's exact length.
     bool endAtGranule_ = false;
-    std::int64_t nextFrame_ = 0;  // the frame number of the next frame returned
+    std::int64_t nextFrame_ = 0;  // the number of the next frame Next returns
+    // Frames from here on are cut (an MP4 edit list's end, an Ogg Vorbis
+    // file's last granule); -1: none.
+    std::int64_t endFrame_ = -1;
     int badPackets_ = 0;
     std::vector<std::int16_t> out_;
     std::atomic<bool> cancel_{false};
@@ -131,6 +153,9 @@ private:
     std::atomic<std::int64_t> gapLimit_{0};
     Tags tags_;
     unsigned tagsVersion_ = 0;
+    Tags firstLinkTags_;  // an address's: the comments of its first Ogg link
+    Link link_;
+    unsigned linkVersion_ = 0;
     std::string lastIcyPacket_;
     int packetsSincePoll_ = 0;
 };

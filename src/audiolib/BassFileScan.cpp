@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct FrameHeader {
     int bytes = 0;
     int samples = 0;
     int rate = 0;
+    int kbps = 0;
 };
 
 // Version, layer and sample rate: what stays the same from frame to frame.
@@ -89,6 +91,7 @@ bool DecodeFrameHeader(std::uint32_t h, FrameHeader& f) {
     const bool mpeg1 = version == 3;
     const int bitRate = kBitRates[mpeg1 ? 0 : 1][layer - 1][rateIndex] * 1000;
     f.rate = kRates[freqIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    f.kbps = bitRate / 1000;
     const int padding = (h >> 9) & 1;
     if (layer == 1) {
         f.bytes = (12 * bitRate / f.rate + padding) * 4;
@@ -130,6 +133,15 @@ std::int64_t FindFrame(Reader& r, std::int64_t from, std::int64_t end, std::uint
         if (next == end || HeaderAt(r, next, h & kSameStreamMask, g)) return pos;
     }
     return -1;
+}
+
+// The first frame of the span (-1: none), its header and the key of its stream.
+std::int64_t FirstFrame(Reader& r, AudioSpan span, FrameHeader& f, std::uint32_t& key) {
+    const std::int64_t first = FindFrame(r, span.begin, span.end, 0);
+    std::uint32_t raw = 0;
+    if (first < 0 || !HeaderAt(r, first, 0, f, &raw)) return -1;
+    key = raw & kSameStreamMask;
+    return first;
 }
 
 // Bytes of side information after a Layer III header, by version and channels.
@@ -188,8 +200,8 @@ bool ReadLinkHeader(Reader& r, std::int64_t payload, Link& link) {
     return false;
 }
 
-// The serial of the last page, searched for in the file's tail.
-bool LastPageSerial(Reader& r, std::int64_t fileSize, std::uint32_t& serial) {
+// The last page, searched for in the file's tail.
+bool LastPage(Reader& r, std::int64_t fileSize, Page& last) {
     constexpr std::int64_t kTail = 65536 + 27 + 255;  // more than one page can hold
     const std::int64_t from = std::max<std::int64_t>(0, fileSize - kTail);
     // The whole tail is in the reader's window now, so PageAt below reads from it.
@@ -198,7 +210,7 @@ bool LastPageSerial(Reader& r, std::int64_t fileSize, std::uint32_t& serial) {
     for (std::int64_t i = fileSize - from - 27; i >= 0; --i) {
         Page page;
         if (p[i] == 'O' && PageAt(r, from + i, page) && from + i + page.bytes <= fileSize) {
-            serial = page.serial;
+            last = page;
             return true;
         }
     }
@@ -239,12 +251,10 @@ AudioSpan FindAudioSpan(int fd, std::int64_t fileSize) {
 MpegScan ScanMpegFrames(int fd, AudioSpan span) {
     MpegScan scan;
     Reader r(fd, span.end);
-    const std::int64_t first = FindFrame(r, span.begin, span.end, 0);
-    if (first < 0) return scan;
     FrameHeader f;
-    std::uint32_t raw = 0;
-    HeaderAt(r, first, 0, f, &raw);
-    const std::uint32_t key = raw & kSameStreamMask;
+    std::uint32_t key = 0;
+    const std::int64_t first = FirstFrame(r, span, f, key);
+    if (first < 0) return scan;
     scan.firstFrame = first;
     scan.rate = f.rate;
     scan.complete = true;
@@ -271,6 +281,50 @@ MpegScan ScanMpegFrames(int fd, AudioSpan span) {
     }
     scan.frames = frames;
     return scan;
+}
+
+MpegBounds FindMpegBounds(int fd, AudioSpan span) {
+    MpegBounds bounds;
+    Reader r(fd, span.end, 64 << 10);
+    FrameHeader f;
+    std::uint32_t key = 0;
+    const std::int64_t first = FirstFrame(r, span, f, key);
+    if (first < 0) return bounds;
+    bounds.firstFrame = first;
+    bounds.rate = f.rate;
+    bounds.lowestKbps = f.kbps;
+    // Hops from `pos` while frames follow each other; the end of the last one.
+    auto hop = [&](std::int64_t pos, int maxFrames) {
+        std::int64_t end = -1;
+        for (int n = 0; n < maxFrames && pos >= 0 && pos + 4 <= span.end;) {
+            if (HeaderAt(r, pos, key, f) && pos + f.bytes <= span.end) {
+                bounds.lowestKbps = std::min(bounds.lowestKbps, f.kbps);
+                pos += f.bytes;
+                end = pos;
+                ++n;
+                continue;
+            }
+            pos = FindFrame(r, pos + 1, span.end, key);
+        }
+        return end;
+    };
+    hop(first, kBoundsFrames);
+    // The last frame: looked for in a tail that grows until it holds one,
+    // as far back as the longest gap a search for audio crosses.
+    for (std::int64_t tail = 64 << 10;; tail *= 4) {
+        const std::int64_t from = std::max(first, span.end - tail);
+        const std::int64_t at = FindFrame(r, from, span.end, key);
+        const std::int64_t end = at >= 0 ? hop(at, std::numeric_limits<int>::max()) : -1;
+        if (end > 0) {
+            bounds.end = end;
+            break;
+        }
+        if (from == first || tail > kMaxAudioGapBytes) {
+            bounds.end = span.end;
+            break;
+        }
+    }
+    return bounds;
 }
 
 InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset) {
@@ -300,14 +354,23 @@ InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset)
     return info;
 }
 
-std::int64_t ChainedOggFrames(int fd, std::int64_t fileSize, int outRate) {
+std::int64_t OggFrames(int fd, std::int64_t fileSize, int outRate) {
     if (outRate <= 0) return -1;
     Reader r(fd, fileSize);
     Page page;
-    if (!PageAt(r, 0, page)) return -1;
-    std::uint32_t lastSerial = 0;
-    // One link begins and ends with the same serial: FFmpeg's figure holds.
-    if (!LastPageSerial(r, fileSize, lastSerial) || lastSerial == page.serial) return -1;
+    if (!PageAt(r, 0, page) || !page.bos) return -1;
+    Page last;
+    if (!LastPage(r, fileSize, last)) return -1;
+    if (last.serial == page.serial) {
+        // One link. FFmpeg's figure holds for Vorbis and FLAC; for Opus it
+        // counts the pre-skip, which the decoder drops.
+        Link link;
+        if (!ReadLinkHeader(r, page.headerBytes, link) || link.preSkip == 0 || last.granule < 0) return -1;
+        return static_cast<std::int64_t>(
+            static_cast<long double>(std::max<std::int64_t>(0, last.granule - link.preSkip)) * outRate /
+                link.rate +
+            0.5L);
+    }
 
     std::vector<Link> links;
     bool linkHasData = false;
@@ -343,6 +406,148 @@ std::int64_t ChainedOggFrames(int fd, std::int64_t fileSize, int outRate) {
         total += static_cast<long double>(std::max<std::int64_t>(0, link.lastGranule - link.preSkip)) *
                  outRate / link.rate;
     return static_cast<std::int64_t>(total + 0.5L);
+}
+
+namespace {
+
+// A WavPack block header at `p` (32 bytes) that fits in the file at `pos`:
+// its first sample's index and its count of samples.
+bool WavPackBlock(const std::uint8_t* p, std::int64_t pos, std::int64_t fileSize, std::int64_t& index,
+                  std::int64_t& samples) {
+    if (std::memcmp(p, "wvpk", 4) != 0) return false;
+    const std::uint32_t size = Le32(p + 4);
+    const unsigned version = p[8] | p[9] << 8;
+    if (size < 24 || pos + 8 + size > fileSize || version < 0x402 || version > 0x410) return false;
+    index = static_cast<std::int64_t>(std::uint64_t{p[10]} << 32 | Le32(p + 16));
+    samples = Le32(p + 20);
+    return true;
+}
+
+}  // namespace
+
+std::int64_t WavPackFrames(int fd, std::int64_t fileSize) {
+    constexpr std::int64_t kSearch = 1 << 20;  // more than one block holds
+    Reader r(fd, fileSize, 64 << 10);
+    std::int64_t firstIndex = -1, samples = 0;
+    for (std::int64_t pos = 0; pos + 32 <= std::min(fileSize, kSearch); ++pos) {
+        const std::uint8_t* p = r.At(pos, 32);
+        std::int64_t index = 0;
+        if (p && p[0] == 'w' && WavPackBlock(p, pos, fileSize, index, samples)) {
+            firstIndex = index;
+            break;
+        }
+    }
+    if (firstIndex < 0) return -1;
+    // The last block that holds samples (a closing block may hold only metadata).
+    const std::int64_t from = std::max<std::int64_t>(0, fileSize - kSearch);
+    const std::uint8_t* tail = r.At(from, static_cast<std::size_t>(fileSize - from));
+    if (!tail) return -1;
+    for (std::int64_t i = fileSize - from - 32; i >= 0; --i) {
+        std::int64_t index = 0;
+        if (tail[i] == 'w' && WavPackBlock(tail + i, from + i, fileSize, index, samples) && samples > 0 &&
+            index >= firstIndex)
+            return index + samples - firstIndex;
+    }
+    return -1;
+}
+
+namespace {
+
+std::uint8_t Crc8(const std::uint8_t* p, std::size_t n) {
+    std::uint8_t crc = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint8_t>((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+}
+
+struct FlacStreamInfo {
+    int blockSize = 0;  // the largest; every frame but the last has it in a fixed-size stream
+    int rate = 0;
+    std::int64_t totalSamples = 0;  // 0: unknown
+};
+
+// A frame header at `p` (with `avail` bytes there) that checks out (its CRC
+// and the stream's rate): the first sample after the frame.
+bool FlacFrameEnd(const std::uint8_t* p, std::size_t avail, const FlacStreamInfo& info, std::int64_t& end) {
+    if (avail < 6 || p[0] != 0xFF || (p[1] & 0xFE) != 0xF8 || (p[3] & 1) != 0) return false;
+    const bool variable = p[1] & 1;
+    const int sizeCode = p[2] >> 4, rateCode = p[2] & 15, channels = p[3] >> 4;
+    if (sizeCode == 0 || rateCode == 15 || channels > 10 || ((p[3] >> 1) & 7) == 3 || ((p[3] >> 1) & 7) == 7)
+        return false;
+    // The frame's or the first sample's number, coded as UTF-8 is (up to 7 bytes).
+    std::size_t at = 4;
+    std::uint64_t number = p[at++];
+    if (number >= 0x80) {
+        int lead = 0;
+        while (lead < 8 && (number & (0x80u >> lead))) ++lead;
+        if (lead < 2 || lead > 7 || (lead == 7 && !variable)) return false;
+        number &= 0x7Fu >> lead;
+        for (int i = 1; i < lead; ++i, ++at) {
+            if (at >= avail || (p[at] & 0xC0) != 0x80) return false;
+            number = number << 6 | (p[at] & 0x3F);
+        }
+    }
+    int block = 0;
+    if (sizeCode == 1) {
+        block = 192;
+    } else if (sizeCode <= 5) {
+        block = 576 << (sizeCode - 2);
+    } else if (sizeCode == 6) {
+        block = at < avail ? p[at] + 1 : 0;
+        at += 1;
+    } else if (sizeCode == 7) {
+        block = at + 1 < avail ? (p[at] << 8 | p[at + 1]) + 1 : 0;
+        at += 2;
+    } else {
+        block = 256 << (sizeCode - 8);
+    }
+    static constexpr int kRates[12] = {0,     88200, 176400, 192000, 8000,  16000,
+                                       22050, 24000, 32000,  44100,  48000, 96000};
+    int rate = rateCode < 12 ? kRates[rateCode] : 0;
+    if (rateCode == 12) {
+        rate = at < avail ? p[at] * 1000 : 0;
+        at += 1;
+    } else if (rateCode == 13 || rateCode == 14) {
+        rate = at + 1 < avail ? (p[at] << 8 | p[at + 1]) * (rateCode == 13 ? 1 : 10) : 0;
+        at += 2;
+    }
+    if (block <= 0 || at >= avail || (rateCode != 0 && rate != info.rate) || Crc8(p, at) != p[at])
+        return false;
+    const std::int64_t first =
+        variable ? static_cast<std::int64_t>(number) : static_cast<std::int64_t>(number) * info.blockSize;
+    end = first + block;
+    return true;
+}
+
+}  // namespace
+
+std::int64_t FlacFrames(int fd, AudioSpan span) {
+    Reader r(fd, span.end, 64 << 10);
+    const std::uint8_t* p = r.At(span.begin, 4 + 4 + 34);
+    // "fLaC", then STREAMINFO, always the first metadata block.
+    if (!p || std::memcmp(p, "fLaC", 4) != 0 || (p[4] & 0x7F) != 0) return -1;
+    const std::uint8_t* si = p + 8;
+    FlacStreamInfo info;
+    info.blockSize = si[2] << 8 | si[3];
+    info.rate = static_cast<int>(std::uint32_t{si[10]} << 12 | std::uint32_t{si[11]} << 4 | si[12] >> 4);
+    info.totalSamples = static_cast<std::int64_t>(std::uint64_t{si[13] & 15u} << 32 | Be32(si + 14));
+    if (info.blockSize < 16 || info.rate <= 0) return -1;
+    // The last frame: searched backwards from the end, as far as a frame can be long.
+    constexpr std::int64_t kTail = 1 << 20;
+    const std::int64_t from = std::max(span.begin + 42, span.end - kTail);
+    if (from >= span.end) return -1;
+    const std::uint8_t* tail = r.At(from, static_cast<std::size_t>(span.end - from));
+    if (!tail) return -1;
+    for (std::int64_t i = span.end - from - 6; i >= 0; --i) {
+        std::int64_t end = 0;
+        if (tail[i] == 0xFF &&
+            FlacFrameEnd(tail + i, static_cast<std::size_t>(span.end - from - i), info, end))
+            return end;
+    }
+    return -1;
 }
 
 }  // namespace bassimpl

@@ -33,6 +33,20 @@ struct MpegScan {
 // Counts the MPEG audio frames in the span (layers I to III, every version).
 MpegScan ScanMpegFrames(int fd, AudioSpan span);
 
+// Where the frames of an MPEG file begin and end (bytes before the first and
+// after the last are not audio), and the lowest bit rate among the first
+// kBoundsFrames frames and the last ones: a header's frame count beyond what
+// the bytes hold at that rate is not believed. Reads the head and the tail only.
+struct MpegBounds {
+    std::int64_t firstFrame = -1;  // -1: no MPEG audio
+    std::int64_t end = -1;
+    int rate = 0;
+    int lowestKbps = 0;
+    std::int64_t Bytes() const { return end - firstFrame; }
+};
+constexpr int kBoundsFrames = 256;
+MpegBounds FindMpegBounds(int fd, AudioSpan span);
+
 // The info frame (Xing or Info header) that an encoder may put first. FFmpeg
 // takes one with a frame count as the file's header, not as audio, and cuts
 // what the encoder's gapless tag (LAME's, or FFmpeg's own) says: the start
@@ -46,9 +60,20 @@ struct InfoFrame {
 // Reads a few hundred bytes at `frameOffset`.
 InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset);
 
-// For an Ogg file of several links (chained streams): the total length in
-// frames at `outRate`, each link converted from its own rate. -1 for a
-// file of one link, or for anything other than a chain of Vorbis or Opus links.
-std::int64_t ChainedOggFrames(int fd, std::int64_t fileSize, int outRate);
+// The length of an Ogg file in frames at `outRate` where FFmpeg's figure is
+// wrong: a file of several links (chained streams), each link converted
+// from its own rate, and an Opus file without its pre-skip. -1 for
+// anything else (one link of Vorbis or FLAC, a multiplex).
+std::int64_t OggFrames(int fd, std::int64_t fileSize, int outRate);
+
+// A FLAC file's length in samples from its last frame's header, not from
+// STREAMINFO, which an encoder that could not seek back leaves at 0 (and a
+// damaged file may overstate); -1 when the span holds no FLAC.
+std::int64_t FlacFrames(int fd, AudioSpan span);
+
+// A WavPack file's length in samples from its last block (the index of its
+// first sample and its count), not from the first block's announcement,
+// which a streaming encoder leaves unknown; -1 when it is not WavPack.
+std::int64_t WavPackFrames(int fd, std::int64_t fileSize);
 
 }  // namespace bassimpl

@@ -51,6 +51,8 @@ void Stream::TakeFormat() {
     fileSize_ = decoder_.FileSize();
     audioBytes_ = decoder_.AudioBytes();
     nominalKbps_ = decoder_.NominalKbps();
+    linkRate_.store(decoder_.CurrentLink().rate, std::memory_order_relaxed);
+    linkChannels_.store(decoder_.CurrentLink().channels, std::memory_order_relaxed);
     if (decoder_.ContainerFrames() >= 0)
         containerBytes_ = static_cast<std::uint64_t>(decoder_.ContainerFrames()) * frameBytes_;
 }
@@ -275,6 +277,7 @@ void Stream::DecoderFailed() {
 void Stream::Decode() {
     if (openPhase_.load(std::memory_order_acquire) == Phase::Connecting && !Connect()) return;
     unsigned tagsVersion = decoder_.TagsVersion();
+    unsigned linkVersion = decoder_.LinkVersion();
     // After a seek the caller waits until the first block is in the ring, so
     // that the stream plays on at once instead of reporting a stall.
     bool priming = false;
@@ -306,6 +309,9 @@ void Stream::Decode() {
                     decoderAtEnd_ = false;
                     ended_.store(false, std::memory_order_release);
                     ResetMixerLocked();
+                    // Links still ahead were the old position's.
+                    linkChanges_.clear();
+                    nextLinkFrame_.store(kUnknown, std::memory_order_release);
                     std::lock_guard playLock(playMutex_);
                     play_ = PlayRecord{position_.load(std::memory_order_relaxed), 0, {}, false};
                 }
@@ -320,6 +326,10 @@ void Stream::Decode() {
         const std::int16_t* data = nullptr;
         int frames = 0;
         const bool more = decoder_.Next(data, frames);
+        if (decoder_.LinkVersion() != linkVersion) {
+            linkVersion = decoder_.LinkVersion();
+            QueueLinkChange();
+        }
         if (url_ && decoder_.TagsVersion() != tagsVersion) {
             tagsVersion = decoder_.TagsVersion();
             {
@@ -567,14 +577,73 @@ std::uint32_t Stream::RecentData(void* buffer, std::uint32_t length) {
 }
 
 const char* Stream::Tag(int field) {
-    if (!url_ && !tagsLoaded_) {
+    ApplyLinkChanges();
+    bool loaded;
+    {
+        std::lock_guard lk(mutex_);
+        loaded = tagsLoaded_;
+    }
+    if (!url_ && !loaded) {
         // Files are read once, on the caller's thread, only when asked for.
-        tags_ = ReadFileTags(location_);
+        Tags read = ReadFileTags(location_);
+        std::lock_guard lk(mutex_);
+        if (!tagsLoaded_) tags_ = std::move(read);
         tagsLoaded_ = true;
     }
     std::lock_guard lk(mutex_);
     tagResult_ = tags_[field];
     return tagResult_.c_str();
+}
+
+void Stream::QueueLinkChange() {
+    const Decoder::Link& link = decoder_.CurrentLink();
+    std::lock_guard lk(mutex_);
+    linkChanges_.push_back(
+        LinkChange{static_cast<std::uint64_t>(std::max<std::int64_t>(link.startFrame, 0)), link});
+    if (linkChanges_.size() == 1) nextLinkFrame_.store(linkChanges_.front().frame, std::memory_order_release);
+}
+
+// Cheap while no change is due: one atomic and the playing point, no stream lock.
+void Stream::ApplyLinkChanges() {
+    const std::uint64_t due = nextLinkFrame_.load(std::memory_order_acquire);
+    if (due == kUnknown || !Ready() || frameBytes_ == 0) return;
+    const std::uint64_t point = Position() / static_cast<std::uint64_t>(frameBytes_);
+    if (point < due) return;
+    std::lock_guard lk(mutex_);
+    std::size_t applied = 0;
+    for (; applied < linkChanges_.size() && linkChanges_[applied].frame <= point; ++applied) {
+        const Decoder::Link& link = linkChanges_[applied].link;
+        linkRate_.store(link.rate, std::memory_order_relaxed);
+        linkChannels_.store(link.channels, std::memory_order_relaxed);
+        if (link.hasTags && link.tags != tags_) {
+            // A station's song without a title of its own keeps the station's name.
+            const std::string title =
+                url_ && link.tags[TagTitle].empty() ? tags_[TagTitle] : link.tags[TagTitle];
+            tags_ = link.tags;
+            tags_[TagTitle] = title;
+            tagsLoaded_ = true;
+        }
+    }
+    linkChanges_.erase(linkChanges_.begin(), linkChanges_.begin() + static_cast<std::ptrdiff_t>(applied));
+    nextLinkFrame_.store(linkChanges_.empty() ? kUnknown : linkChanges_.front().frame,
+                         std::memory_order_release);
+    // Every applied link counts, so that the caller looks at the rate and channels again.
+    if (applied > 0) tagsGeneration_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+unsigned Stream::TagsGeneration() {
+    ApplyLinkChanges();
+    return tagsGeneration_.load(std::memory_order_acquire);
+}
+
+int Stream::LinkRate() {
+    ApplyLinkChanges();
+    return Ready() ? linkRate_.load(std::memory_order_relaxed) : 0;
+}
+
+int Stream::LinkChannels() {
+    ApplyLinkChanges();
+    return Ready() ? linkChannels_.load(std::memory_order_relaxed) : 0;
 }
 
 }  // namespace bassimpl

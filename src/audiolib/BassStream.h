@@ -105,8 +105,13 @@ public:
     // while nothing failed. Told on stderr too, when it happens.
     Failure LastFailure() const { return failure_.load(std::memory_order_acquire); }
 
-    // Changes whenever an address's tags change (a new title in the stream).
-    unsigned TagsGeneration() const { return tagsGeneration_.load(std::memory_order_acquire); }
+    // Changes whenever the tags change: an address's new title, or a new link
+    // of a chained Ogg file or station once it sounds.
+    unsigned TagsGeneration();
+    // The rate and channels of the link that sounds now (a chained Ogg
+    // file's links may differ, while the PCM keeps the first one's format).
+    int LinkRate();
+    int LinkChannels();
 
     // Output callback: adds this stream's next `frames` device frames (stereo
     // float) to `mix`, resampling to `deviceRate`, and returns how many it
@@ -222,6 +227,19 @@ private:
     Tags tags_;
     bool tagsLoaded_ = false;
     std::string tagResult_;
+
+    // New links the decoder has reached, ahead of the playing point: they
+    // take effect (tags, rate, channels) when their first frame sounds.
+    struct LinkChange {
+        std::uint64_t frame = 0;
+        Decoder::Link link;
+    };
+    std::vector<LinkChange> linkChanges_;                 // oldest first; guarded by mutex_
+    void QueueLinkChange();                               // decoder thread
+    void ApplyLinkChanges();                              // caller's thread
+    std::atomic<std::uint64_t> nextLinkFrame_{kUnknown};  // the first queued change's frame
+    std::atomic<int> linkRate_{0};
+    std::atomic<int> linkChannels_{0};
 
     std::once_flag threadOnce_;  // Play and Seek may start the thread from several threads
     std::thread thread_;

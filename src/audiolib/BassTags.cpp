@@ -10,6 +10,7 @@
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/tstring.h>
 #include <taglib/wavfile.h>
 
@@ -24,41 +25,41 @@ std::string_view UpToNul(const TagLib::ByteVector& data) {
     return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
 }
 
-TagLib::String Cp1251String(std::string_view bytes) {
-    return TagLib::String(Cp1251ToUtf8(bytes), TagLib::String::UTF8);
+TagLib::String EightBitString(std::string_view bytes) {
+    return TagLib::String(EightBitToUtf8(bytes), TagLib::String::UTF8);
 }
 
-class Id3v1Cp1251 : public TagLib::ID3v1::StringHandler {
+class Id3v1EightBit : public TagLib::ID3v1::StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector& data) const override {
-        return Cp1251String(UpToNul(data)).stripWhiteSpace();
+        return EightBitString(UpToNul(data)).stripWhiteSpace();
     }
 };
 
-class Id3v2Latin1Cp1251 : public TagLib::ID3v2::Latin1StringHandler {
+class Id3v2Latin1EightBit : public TagLib::ID3v2::Latin1StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector& data) const override {
-        return Cp1251String(UpToNul(data));
+        return EightBitString(UpToNul(data));
     }
 };
 
 // RIFF INFO has no declared encoding: Windows taggers write the ANSI code
 // page, current tools write UTF-8. Well-formed UTF-8 is kept as it is.
-class RiffInfoCp1251 : public TagLib::RIFF::Info::StringHandler {
+class RiffInfoEightBit : public TagLib::RIFF::Info::StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector& data) const override {
         std::string_view bytes = UpToNul(data);
         if (IsWellFormedUtf8(bytes)) return TagLib::String(std::string(bytes), TagLib::String::UTF8);
-        return Cp1251String(bytes);
+        return EightBitString(bytes);
     }
 };
 
 void InstallStringHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        static const Id3v1Cp1251 id3v1;
-        static const Id3v2Latin1Cp1251 id3v2;
-        static const RiffInfoCp1251 riff;
+        static const Id3v1EightBit id3v1;
+        static const Id3v2Latin1EightBit id3v2;
+        static const RiffInfoEightBit riff;
         TagLib::ID3v1::Tag::setStringHandler(&id3v1);
         TagLib::ID3v2::Tag::setLatin1StringHandler(&id3v2);
         TagLib::RIFF::Info::Tag::setStringHandler(&riff);
@@ -94,12 +95,38 @@ void FillFrom(Tags& tags, const TagLib::Tag& tag) {
 
 // TagLib hands an ID3v1.0 comment (one without a track number) over as
 // Latin-1 without asking the string handler. Text that is still one
-// character per byte is taken back to its bytes and read as code page 1251;
-// for text the handler already decoded this changes nothing.
+// character per byte is taken back to its bytes and read as the handler
+// reads them; for text the handler already decoded this changes nothing.
 std::string Id3v1Comment(const TagLib::String& comment) {
     for (auto c : comment)
         if (c > 0xFF) return ToUtf8(comment);
-    return Cp1251ToUtf8(comment.stripWhiteSpace().to8Bit(false));
+    return EightBitToUtf8(comment.stripWhiteSpace().to8Bit(false));
+}
+
+// What the format's own fields leave empty, from the names TagLib gives
+// every format's keys: a year written as "DATE" in an APE tag, a comment
+// kept as "DESCRIPTION" (as ffmpeg writes them).
+void FillFromProperties(Tags& tags, const TagLib::PropertyMap& properties) {
+    struct Key {
+        TagField field;
+        const char* names[2];
+    };
+    static constexpr Key kKeys[] = {
+        {TagTitle, {"TITLE", nullptr}}, {TagArtist, {"ARTIST", nullptr}},
+        {TagAlbum, {"ALBUM", nullptr}}, {TagGenre, {"GENRE", nullptr}},
+        {TagYear, {"DATE", "YEAR"}},    {TagComment, {"COMMENT", "DESCRIPTION"}},
+    };
+    for (const Key& key : kKeys) {
+        for (const char* name : key.names) {
+            if (!tags[key.field].empty() || !name) continue;
+            const auto it = properties.find(name);
+            if (it != properties.end() && !it->second.isEmpty()) tags[key.field] = ToUtf8(it->second.front());
+        }
+    }
+    // A full date ("2001-05-03") shows its year, as the year field does.
+    std::string& year = tags[TagYear];
+    if (year.size() > 4 && std::isdigit(static_cast<unsigned char>(year[0])) && year[4] == '-')
+        year.resize(4);
 }
 
 }  // namespace
@@ -124,6 +151,7 @@ Tags ReadFileTags(const std::string& path) {
     } else if (file.tag()) {
         FillFrom(tags, *file.tag());
     }
+    FillFromProperties(tags, file.file()->properties());
     return tags;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Internal to the audio library: the six tags a stream offers, read with
 // TagLib from local files or gathered from an address's metadata, all UTF-8.
-// 8-bit tag texts are taken as code page 1251, the player's ANSI code page.
+// 8-bit tag texts are taken as code page 1251, the player's ANSI code page,
+// when they look Cyrillic, and as Latin-1 otherwise.
 #include <array>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ Tags ReadFileTags(const std::string& path);
 
 // Network metadata is kept when it is UTF-8, otherwise taken as code page 1251.
 using codepage::Cp1251ToUtf8;
+using codepage::EightBitToUtf8;
 using codepage::IsWellFormedUtf8;
 using codepage::TextToUtf8;
 

@@ -405,6 +405,15 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
     });
 }
 
+BOOL BASS_ChannelGetLinkInfo(DWORD handle, BASS_CHANNELINFO* info) {
+    if (!info || !BASS_ChannelGetInfo(handle, info)) return 0;
+    return WithStream(handle, BOOL{0}, [&](Stream& s) {
+        info->freq = static_cast<DWORD>(s.LinkRate());
+        info->chans = static_cast<DWORD>(s.LinkChannels());
+        return BOOL{1};
+    });
+}
+
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     const std::shared_ptr<Stream> stream = Find(handle);
     if (!stream) return 0;

@@ -23,7 +23,8 @@ constexpr DWORD BASS_ATTRIB_BITRATE = 12;  // read only, addresses only: nominal
 constexpr DWORD BASS_POS_BYTE = 0;
 constexpr DWORD BASS_FILEPOS_END = 2;
 // Not among the design's modes: the bytes of audio data, the file without its
-// ID3v2, ID3v1 and APE tags (for an address, as BASS_FILEPOS_END).
+// ID3v2, ID3v1 and APE tags, and for MPEG audio without junk before the first
+// frame or after the last (for an address, as BASS_FILEPOS_END).
 constexpr DWORD BASS_FILEPOS_AUDIO = 0x100;
 constexpr DWORD BASS_ACTIVE_STOPPED = 0;
 constexpr DWORD BASS_ACTIVE_PLAYING = 1;
@@ -43,6 +44,11 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* cl
 HSTREAM BASS_StreamCreateFile(BOOL mem, const char* file, QWORD offset, QWORD length, DWORD flags);
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, void* proc, void* user);
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info);
+// Not among the design's calls: as BASS_ChannelGetInfo, but the rate and
+// channels (at most two) of the part that sounds now. A chained Ogg file or
+// station whose links differ plays on in its first link's format; this
+// follows each link as it is heard.
+BOOL BASS_ChannelGetLinkInfo(DWORD handle, BASS_CHANNELINFO* info);
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
 BOOL BASS_ChannelPause(DWORD handle);
 BOOL BASS_ChannelStop(DWORD handle);

@@ -17,6 +17,7 @@ namespace {
 struct EngineState {
     HSTREAM CurrentStream = 0;
     BASS_CHANNELINFO StreamInfo{};
+    BASS_CHANNELINFO LinkInfo{};  // what sounds now: a chained stream's current link
     DWORD OpenFlags = 0;
     DWORD SeenTagsGeneration = 0;  // of CurrentStream, by StreamTitleChanged
     HSTREAM Prepared = 0;          // joins on to CurrentStream
@@ -68,6 +69,19 @@ std::int32_t BitRateOf(HSTREAM stream) {
     return RoundHalfEven(static_cast<double>(fileBytes) / (seconds * 125.0));
 }
 
+void ReadTagsOf(HSTREAM stream, TaudioInfo& info) {
+    auto tag = [stream](const char* format) {
+        const char* text = TAGS_Read(stream, format);
+        return text ? QString::fromUtf8(text) : QString();
+    };
+    info.Title = tag("%TITL");
+    info.Artist = tag("%ARTI");
+    info.Album = tag("%ALBM");
+    info.Genre = tag("%GNRE");
+    info.Year = tag("%YEAR");
+    info.Comment = tag("%CMNT");
+}
+
 }  // namespace
 
 std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds) {
@@ -99,6 +113,7 @@ void OpenStream(const QString& location) {
     else if (IsPlayableFile(location))
         CurrentStream = CreateFileStream(location);
     BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+    State.LinkInfo = StreamInfo;
     State.SeenTagsGeneration = 0;
 }
 
@@ -186,9 +201,9 @@ std::int64_t GetPositionMicroseconds() {
 
 std::int32_t GetBitRate() { return BitRateOf(CurrentStream); }
 
-std::int32_t GetSampleRate() { return static_cast<std::int32_t>(StreamInfo.freq); }
+std::int32_t GetSampleRate() { return static_cast<std::int32_t>(State.LinkInfo.freq); }
 
-std::int32_t GetChannels() { return static_cast<std::int32_t>(StreamInfo.chans); }
+std::int32_t GetChannels() { return static_cast<std::int32_t>(State.LinkInfo.chans); }
 
 bool StreamEnded() {
     return BASS_ChannelGetLength(CurrentStream, BASS_POS_BYTE) ==
@@ -200,6 +215,7 @@ bool StreamPaused() { return BASS_ChannelIsActive(CurrentStream) == BASS_ACTIVE_
 bool StreamInfoArrived() {
     if (StreamInfo.freq != 0 || CurrentStream == 0) return false;
     BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+    State.LinkInfo = StreamInfo;
     return StreamInfo.freq != 0;
 }
 
@@ -207,6 +223,8 @@ bool StreamTitleChanged(QString& title) {
     const DWORD generation = TAGS_Generation(CurrentStream);
     if (generation == State.SeenTagsGeneration) return false;
     State.SeenTagsGeneration = generation;
+    BASS_CHANNELINFO link;
+    if (BASS_ChannelGetLinkInfo(CurrentStream, &link) && link.freq != 0) State.LinkInfo = link;
     const char* text = TAGS_Read(CurrentStream, "%TITL");
     title = text ? QString::fromUtf8(text) : QString();
     return true;
@@ -228,20 +246,13 @@ void ReadTrackInfo(const QString& location, TaudioInfo& info) {
     }
     BASS_CHANNELINFO local;
     BASS_ChannelGetInfo(stream, &local);
-    auto tag = [stream](const char* format) {
-        const char* text = TAGS_Read(stream, format);
-        return text ? QString::fromUtf8(text) : QString();
-    };
-    info.Title = tag("%TITL");
-    info.Artist = tag("%ARTI");
-    info.Album = tag("%ALBM");
-    info.Genre = tag("%GNRE");
-    info.Year = tag("%YEAR");
-    info.Comment = tag("%CMNT");
+    ReadTagsOf(stream, info);
     info.BitRate = BitRateOf(stream);
     info.Seconds = LengthSecondsOf(stream);
     info.SampleRate = static_cast<std::int32_t>(local.freq);
     if (temporary) BASS_StreamFree(stream);
 }
+
+void ReadStreamTags(TaudioInfo& info) { ReadTagsOf(CurrentStream, info); }
 
 }  // namespace PlayerCore

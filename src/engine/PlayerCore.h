@@ -73,6 +73,8 @@ std::int32_t GetPositionSeconds();
 // The position in microseconds, for the desktop's player control; 0 with no stream.
 std::int64_t GetPositionMicroseconds();
 std::int32_t GetBitRate();
+// The rate and channels of what sounds now: a chained Ogg file's or
+// station's current link (refreshed by StreamTitleChanged), else the stream's.
 std::int32_t GetSampleRate();
 std::int32_t GetChannels();
 bool StreamEnded();
@@ -85,13 +87,17 @@ bool StreamPaused();
 // Cheap on every clock tick: no library call once the rate is known.
 bool StreamInfoArrived();
 // The open stream's current title tag (an address's live title, else its
-// station name) when it has changed since the last call or the last open;
-// false and `title` untouched otherwise. Allocates only on a change.
+// station name; a chained file's new link) when it has changed since the
+// last call or the last open; false and `title` untouched otherwise.
+// Allocates only on a change.
 bool StreamTitleChanged(QString& title);
 // Why the open stream of an address could not be opened or went quiet for
 // good; empty while nothing failed.
 QString StreamFailure();
 void ReadTrackInfo(const QString& location, TaudioInfo& info);
+// The six tags of the open stream as they are now (a chained file's
+// current link); the figures in `info` are left as they are.
+void ReadStreamTags(TaudioInfo& info);
 
 // The waveform display: set up for the panel, then one frame per call.
 void InitVisual(int width, int height, TVisBox* target);

@@ -11,6 +11,7 @@
 
 #include "base/Location.h"
 #include "display/ImgRunString.h"
+#include "engine/CoverArt.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
 #include "ui/Guarded.h"
@@ -155,6 +156,12 @@ QVariantMap MprisService::Metadata() const {
     m.insert(QStringLiteral("xesam:title"), tags.Title.isEmpty() ? PlaylistTitles[CurrentIndex] : tags.Title);
     if (!tags.Artist.isEmpty()) m.insert(QStringLiteral("xesam:artist"), QStringList{tags.Artist});
     if (!tags.Album.isEmpty()) m.insert(QStringLiteral("xesam:album"), tags.Album);
+    // The cover is looked for once per track, not on every question.
+    if (location != coverFor_) {
+        coverFor_ = location;
+        coverUri_ = CoverArt::CoverUriOf(location);
+    }
+    if (!coverUri_.isEmpty()) m.insert(QStringLiteral("mpris:artUrl"), coverUri_);
     return m;
 }
 

@@ -45,6 +45,9 @@ private:
     QString serviceName_;
     QVariantMap lastSent_;
     bool comparePending_ = false;
+    // The track whose cover was last looked for, and its copy's URI.
+    mutable QString coverFor_;
+    mutable QString coverUri_;
 };
 
 // org.mpris.MediaPlayer2: the application itself.

@@ -18,6 +18,21 @@ constexpr char16_t kCp1251High[128] = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// Windows' Western code page at 0x80..0x9F (0 where it assigns nothing).
+constexpr char16_t kCp1252Controls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+bool IsCyrillicIn1251(unsigned char b) {
+    if (b < 0x80) return false;
+    const char16_t c = kCp1251High[b - 0x80];
+    return c >= 0x0400 && c <= 0x04FF;
+}
+
+bool IsAsciiLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -78,6 +93,48 @@ bool IsWellFormedUtf8(std::string_view bytes) {
 
 std::string TextToUtf8(std::string_view bytes) {
     return IsWellFormedUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        char32_t c = b;
+        if (b >= 0x80 && b < 0xA0 && kCp1252Controls[b - 0x80] != 0) c = kCp1252Controls[b - 0x80];
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// Both code pages put letters at 0xC0..0xFF, so no byte decides alone. A
+// Cyrillic text is words of Cyrillic letters only; a Western one is words of
+// Latin letters with here and there an accented one, and only a word of one
+// or two letters ("à", "Þú") is ever made of accented letters alone.
+bool LooksLikeCp1251(std::string_view bytes) {
+    int cyrillic = 0, latin = 0;
+    int wordCyrillic = 0, wordLatin = 0;
+    bool cyrillicWord = false;
+    auto endWord = [&] {
+        if (wordCyrillic >= 3 && wordLatin == 0) cyrillicWord = true;
+        wordCyrillic = wordLatin = 0;
+    };
+    for (unsigned char b : bytes) {
+        if (IsCyrillicIn1251(b)) {
+            ++cyrillic;
+            ++wordCyrillic;
+        } else if (IsAsciiLetter(b)) {
+            ++latin;
+            ++wordLatin;
+        } else {
+            endWord();
+        }
+    }
+    endWord();
+    return cyrillicWord || cyrillic > latin;
+}
+
+std::string EightBitToUtf8(std::string_view bytes) {
+    return LooksLikeCp1251(bytes) ? Cp1251ToUtf8(bytes) : Latin1ToUtf8(bytes);
 }
 
 }  // namespace codepage

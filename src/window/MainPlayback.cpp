@@ -52,6 +52,13 @@ void SelectCurrentLine(TPlayListBox* box) {
 
 }  // namespace
 
+// Four characters are cut, which takes ".mp3" off but leaves the dot of ".aiff".
+static QString BaseNameOf(const QString& location) {
+    QString baseName = Location::DisplayName(FileNamePart(location));
+    baseName.chop(4);
+    return baseName;
+}
+
 // "Artist- Title" from the tags, else from the file's base name split at its
 // first dash, else the fixed words for an unknown artist or title.
 static QString TitleFromTags(const TaudioInfo& info, const QString& baseName) {
@@ -78,9 +85,7 @@ void TForm1::StartTrack(const QString& location) {
         return;
     }
 
-    // Four characters are cut, which takes ".mp3" off but leaves the dot of ".aiff".
-    QString baseName = Location::DisplayName(FileNamePart(location));
-    baseName.chop(4);
+    const QString baseName = BaseNameOf(location);
 
     // The volume belongs to the stream, so it is set again after every open.
     // An address connects in the background: its stream plays as soon as it
@@ -164,11 +169,23 @@ void TForm1::PreviousTrack(bool wrap) {
 }
 
 // An address's live title (the station's name until the first one) on the
-// title line; without one the line keeps the entry's title. The playlist's
-// own title is left as it is.
+// title line; without one the line keeps the entry's title. A chained file's
+// next song shows its own tags. The playlist's own title is left as it is.
 void TForm1::ShowStreamTitle() {
     QString title;
-    if (!PlayerCore::StreamTitleChanged(title) || !PlayingAddress) return;
+    if (!PlayerCore::StreamTitleChanged(title)) return;
+    if (!PlayingAddress) {
+        // A chained file's next song: its own tags from now on, in the title
+        // line and for the desktop; the entry keeps the file's title.
+        if (!IsEntry(CurrentIndex)) return;
+        PlayerCore::ReadStreamTags(CurrentTrackInfo);
+        const QString text = TitleFromTags(CurrentTrackInfo, BaseNameOf(PlaylistLocations[CurrentIndex]));
+        if (text != Info_Box->Text()) {
+            Info_Box->SetText(text);
+            PlayerChanged();
+        }
+        return;
+    }
     if (title.isEmpty() && IsEntry(CurrentIndex)) title = PlaylistTitles[CurrentIndex];
     if (!title.isEmpty() && title != Info_Box->Text()) {
         Info_Box->SetText(title);

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QImage>
 #include <QProcess>
 #include <QUrl>
 #include <QVariantMap>
@@ -90,13 +91,20 @@ QDBusMessage CallPlayer(const QString& interface, const QString& method, const Q
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 15000);
 }
 
-// A tagged MP3 of the given length, made by the encoder.
+// A tagged MP3 of the given length, made by the encoder, with a front cover
+// when a picture is given.
 bool MakeTagged(const QString& path, int seconds, const QString& title, const QString& artist,
-                const QString& album) {
-    return QProcess::execute("ffmpeg",
-                             {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                              QStringLiteral("sine=f=440:d=%1").arg(seconds), "-metadata", "title=" + title,
-                              "-metadata", "artist=" + artist, "-metadata", "album=" + album, path}) == 0;
+                const QString& album, const QString& cover = QString()) {
+    QStringList args = {
+        "-loglevel", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("sine=f=440:d=%1").arg(seconds)};
+    if (!cover.isEmpty()) {
+        args += QStringList{"-i", cover, "-map", "0", "-map", "1", "-c:v", "copy"};
+        args += QStringList{"-disposition:v", "attached_pic", "-metadata:s:v", "comment=Cover (front)"};
+        args += QStringList{"-id3v2_version", "3"};
+    }
+    args += QStringList{"-metadata", "title=" + title, "-metadata", "artist=" + artist,
+                        "-metadata", "album=" + album, path};
+    return QProcess::execute("ffmpeg", args) == 0;
 }
 
 // Records the PropertiesChanged and Seeked signals a panel relies on.
@@ -224,6 +232,27 @@ TEST_F(Mpris, MetadataOfATaggedFile) {
     EXPECT_EQ(Ask({"metadata", "xesam:url"}), QUrl::fromLocalFile(first_).toString(QUrl::FullyEncoded));
     EXPECT_EQ(Ask({"metadata", "mpris:length"}), "30000000");
     EXPECT_EQ(Ask({"metadata", "mpris:trackid"}), "'/org/sonvara/Track/0'");
+}
+
+// The panel's and the lock screen's widgets show the cover: a file URI of a
+// copy in the program's cache folder, the very picture the file holds; the
+// next track, which has none, has no cover.
+TEST_F(Mpris, TheCoverIsACopyOfTheEmbeddedPicture) {
+    const QString picture = inst_.Root() + "front.jpg";
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=red:s=64x48", "-frames:v", "1", picture}),
+              0);
+    ASSERT_TRUE(MakeTagged(first_, 30, "Первая", "Артист А", "Альбом А", picture));
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    const QUrl art(Ask({"metadata", "mpris:artUrl"}));
+    ASSERT_TRUE(art.isLocalFile()) << art.toString().toStdString();
+    const QString copy = art.toLocalFile();
+    EXPECT_TRUE(copy.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/sonvara/")) << copy.toStdString();
+    EXPECT_EQ(AppTest::ReadAll(copy), AppTest::ReadAll(picture));
+    EXPECT_EQ(QImage(copy).size(), QSize(64, 48));
+    ASSERT_EQ(Playerctl({"next"}).exitCode, 0);
+    ASSERT_TRUE(WaitFor({"metadata", "xesam:title"}, "Вторая"));
+    EXPECT_EQ(Ask({"metadata", "mpris:artUrl"}), "");
 }
 
 TEST_F(Mpris, PositionAndSeek) {

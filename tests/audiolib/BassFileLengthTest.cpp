@@ -20,30 +20,14 @@
 #include "audiolib/BassFileScan.h"
 
 using namespace PlayerCore;
+using AudioTest::DecodedFrames;
 using AudioTest::EngineTest;
 using AudioTest::Fixture;
+using AudioTest::ReadAll;
 using AudioTest::WaitFor;
+using AudioTest::WriteAll;
 
 namespace {
-
-// Decodes a whole file the way a stream's decoder thread does; the frames it yields.
-std::int64_t DecodedFrames(bassimpl::Decoder& decoder) {
-    std::int64_t total = 0;
-    const std::int16_t* data = nullptr;
-    int frames = 0;
-    while (decoder.Next(data, frames)) total += frames;
-    return total;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // Bytes this process has read through read() and pread() so far.
 std::int64_t BytesReadSoFar() {

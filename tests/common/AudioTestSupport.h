@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "audiolib/BassDecoder.h"
 #include "audiolib/bass.h"
 #include "engine/PlayerCore.h"
 
@@ -81,6 +82,25 @@ inline QByteArray WavData(const char* name) {
         at += 8 + size + (size & 1);
     }
     return {};
+}
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Decodes a whole file the way a stream's decoder thread does; the frames it yields.
+inline std::int64_t DecodedFrames(bassimpl::Decoder& decoder) {
+    std::int64_t total = 0;
+    const std::int16_t* data = nullptr;
+    int frames = 0;
+    while (decoder.Next(data, frames)) total += frames;
+    return total;
 }
 
 // Polls pred every few milliseconds without running the event loop (the

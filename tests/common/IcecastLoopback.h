@@ -1,8 +1,9 @@
 #pragma once
 // A real Icecast server on 127.0.0.1 fed by a real source (ffmpeg encoding a
-// tone to MP3 and pushing it to icecast://), for the tests and the
-// benchmark of radio streams. Both processes run under `timeout`, so they end
-// by themselves whatever happens to the caller.
+// tone to MP3 and pushing it to icecast://, or this object sending a chained
+// Ogg stream of songs in real time, as a station's playout does), for the
+// tests and the benchmark of radio streams. The processes run under
+// `timeout`, so they end by themselves whatever happens to the caller.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include "AudioTestSupport.h"
@@ -26,20 +33,15 @@ public:
     // lifetimeSeconds: how long the server and the source may live at most.
     explicit IcecastLoopback(Format format = Format::Mp3, int lifetimeSeconds = 60)
         : mount_(format == Format::Mp3 ? "/live.mp3" : "/live.ogg") {
-        if (!dir_.isValid()) return;
-        // The server drops root to "nobody", who must reach its log folder.
-        QFile::setPermissions(
-            dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
-        const QString logs = dir_.filePath("log");
-        QDir().mkpath(logs);
-        QFile::setPermissions(logs, QFileDevice::Permissions(0x7777));
-        // The free port is only probed, so another test may take it before the
-        // server binds it; a busy machine may also start the source late. A
-        // fresh port and a fresh start make such a miss no test failure.
-        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
-            Stop();
-            Start(format, logs, lifetimeSeconds);
-        }
+        Launch(format, lifetimeSeconds);
+    }
+
+    // A station whose source sends `chain` (chained Ogg of `seconds` in all)
+    // once, in real time after a first second at once, and then stays
+    // connected without sending more.
+    IcecastLoopback(QByteArray chain, double seconds, int lifetimeSeconds = 60)
+        : mount_("/live.ogg"), chain_(std::move(chain)), chainSeconds_(seconds) {
+        if (!chain_.isEmpty() && seconds > 0) Launch(Format::OggVorbis, lifetimeSeconds);
     }
 
     ~IcecastLoopback() { Stop(); }
@@ -58,6 +60,23 @@ public:
     }
 
 private:
+    void Launch(Format format, int lifetimeSeconds) {
+        if (!dir_.isValid()) return;
+        // The server drops root to "nobody", who must reach its log folder.
+        QFile::setPermissions(
+            dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        const QString logs = dir_.filePath("log");
+        QDir().mkpath(logs);
+        QFile::setPermissions(logs, QFileDevice::Permissions(0x7777));
+        // The free port is only probed, so another test may take it before the
+        // server binds it; a busy machine may also start the source late. A
+        // fresh port and a fresh start make such a miss no test failure.
+        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+            Stop();
+            Start(format, logs, lifetimeSeconds);
+        }
+    }
+
     void Start(Format format, const QString& logs, int lifetimeSeconds) {
         {
             QTcpServer probe;
@@ -91,6 +110,12 @@ private:
         server_.start("timeout", {lifetime, "icecast2", "-c", configPath});
         if (!server_.waitForStarted(5000)) return;
         if (!WaitFor([this] { return Connects(); }, 10000)) return;
+        if (!chain_.isEmpty()) {
+            stopSource_ = false;
+            sourceThread_ = std::thread([this] { SendChain(); });
+            ready_ = WaitFor([this] { return MountLive(); }, 15000);
+            return;
+        }
         source_.setStandardOutputFile(QProcess::nullDevice());
         source_.setStandardErrorFile(QProcess::nullDevice());
         const bool mp3 = format == Format::Mp3;
@@ -121,6 +146,8 @@ private:
     }
 
     void Stop() {
+        stopSource_ = true;
+        if (sourceThread_.joinable()) sourceThread_.join();
         for (QProcess* p : {&source_, &server_}) {
             if (p->state() == QProcess::NotRunning) continue;
             p->terminate();
@@ -150,7 +177,51 @@ private:
         return reply;
     }
 
+    // The source's side of the protocol: the mount claimed with the password,
+    // then the chain paced at its own duration.
+    void SendChain() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port_);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval wait{5, 0};  // a server that stops answering never holds the test
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        const QByteArray request = "SOURCE " + mount_.toUtf8() + " HTTP/1.0\r\nAuthorization: Basic " +
+                                   QByteArray("source:" + QByteArray(kPassword)).toBase64() +
+                                   "\r\nContent-Type: application/ogg\r\nIce-Name: " + kStation + "\r\n\r\n";
+        char reply[256];
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
+            ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size() ||
+            ::recv(fd, reply, sizeof reply, 0) <= 0) {
+            ::close(fd);
+            return;
+        }
+        const double bytesPerSecond = chain_.size() / chainSeconds_;
+        const auto start = std::chrono::steady_clock::now();
+        qsizetype sent = 0;
+        while (!stopSource_) {
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const qsizetype due =
+                std::min<qsizetype>(chain_.size(), qsizetype((elapsed + 1.0) * bytesPerSecond));
+            if (due > sent) {
+                const ssize_t n = ::send(fd, chain_.constData() + sent, size_t(due - sent), MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += n;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::close(fd);
+    }
+
     QString mount_;
+    QByteArray chain_;
+    double chainSeconds_ = 0;
+    std::thread sourceThread_;
+    std::atomic<bool> stopSource_{false};
     QTemporaryDir dir_;
     QProcess server_;
     QProcess source_;

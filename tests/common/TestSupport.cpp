@@ -42,14 +42,17 @@ ProgramFolder::ProgramFolder(bool withSkins) {
     QDir(dir_.path()).mkpath("runtime");
     QDir(dir_.path()).mkpath("config");
     QDir(dir_.path()).mkpath("data");
+    QDir(dir_.path()).mkpath("cache");
     QFile::setPermissions(dir_.path() + "/runtime",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     oldConfig_ = qgetenv("XDG_CONFIG_HOME");
     oldData_ = qgetenv("XDG_DATA_HOME");
+    oldCache_ = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_RUNTIME_DIR", (dir_.path() + "/runtime").toUtf8());
     qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (dir_.path() + "/cache").toUtf8());
     if (withSkins) CopyTree(SourceDir() + "skins", Path() + "skins");
 }
 
@@ -57,6 +60,7 @@ ProgramFolder::~ProgramFolder() {
     qputenv("XDG_RUNTIME_DIR", oldRuntime_);
     qputenv("XDG_CONFIG_HOME", oldConfig_);
     qputenv("XDG_DATA_HOME", oldData_);
+    qputenv("XDG_CACHE_HOME", oldCache_);
 }
 
 QString ProgramFolder::Path() const { return dir_.path() + "/prog/"; }

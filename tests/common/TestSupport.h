@@ -14,7 +14,7 @@ QString Fixtures();
 QString SourceDir();
 
 // A temporary program folder ("…/prog/") with skins/ copied from the source
-// tree, and XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME pointed into it
+// tree, and XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME pointed into it
 // for the fixture's lifetime.
 class ProgramFolder {
 public:
@@ -25,7 +25,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray oldRuntime_, oldConfig_, oldData_;
+    QByteArray oldRuntime_, oldConfig_, oldData_, oldCache_;
 };
 
 // Copies a folder with everything below it (to is made as needed).

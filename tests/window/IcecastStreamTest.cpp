@@ -2,8 +2,10 @@
 // it soon after the server answers, shows the station's name, then every
 // title the station announces, Cyrillic included, and the codec's bit rate.
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include "IcecastLoopback.h"
+#include "OggChain.h"
 #include "PlaybackFixture.h"
 
 using namespace PlayListFunctions;
@@ -56,4 +58,36 @@ TEST_F(PlaybackTest, AnIcecastOggStationPlays) {
     EXPECT_EQ(form->File_FreqRate->text(), "44100 Hz");
     EXPECT_EQ(form->File_BitRate->text(), "64 kbps");
     EXPECT_EQ(form->Total_Time->text(), "00:00 ");
+}
+
+// An Ogg station's songs are links of a chained stream, each with its own
+// comments: each one's "Artist - Title" reaches the title line (and so the
+// desktop) when it is heard, and the rate and channel labels follow it.
+TEST_F(PlaybackTest, AnIcecastOggStationShowsEachSongsTitleAndFormat) {
+    QTemporaryDir dir;
+    const QByteArray chain = AudioTest::MakeOggChain(dir.path(), {{22050, 1, 3.0, "Первая", "Группа А"},
+                                                                  {44100, 2, 3.0, "Вторая", "Группа Б"},
+                                                                  {32000, 1, 3.0, "Третья", "Группа В"}});
+    ASSERT_FALSE(chain.isEmpty());
+    AudioTest::IcecastLoopback station(chain, 9.0);
+    ASSERT_TRUE(station.Ready()) << "icecast2 (scripts/install-deps) is needed";
+    SetPlaylist({station.Url()}, 0);
+    StartEntry(0);
+    struct Song {
+        const char* title;
+        const char* rate;
+        const char* channels;
+    } songs[] = {{"Группа А - Первая", "22050 Hz", "Mono"},
+                 {"Группа Б - Вторая", "44100 Hz", "Stereo"},
+                 {"Группа В - Третья", "32000 Hz", "Mono"}};
+    for (const Song& song : songs) {
+        SCOPED_TRACE(song.title);
+        const QString title = QString::fromUtf8(song.title);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->Info_Box->Text() == title; }, 8000))
+            << form->Info_Box->Text().toStdString();
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return form->File_FreqRate->text() == song.rate; }, 1000))
+            << form->File_FreqRate->text().toStdString();
+        EXPECT_EQ(form->Channel_Mode->text(), song.channels);
+    }
+    EXPECT_EQ(PlaylistTitles[0], FileNamePart(station.Url()));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "BoxFixture.h"
+#include "AudioTestSupport.h"
 #include "PlaybackFixture.h"
 #include "base/Location.h"
 #include "engine/TimeText.h"
@@ -388,4 +389,31 @@ TEST_F(PlaybackTest, TheWaveformTimerRunsOnlyWhileAStreamPlaysInSight) {
     EXPECT_TRUE(form->Timer3->Enabled());
     EXPECT_TRUE(ridesFrames());
     EXPECT_TRUE(labelFollows());
+}
+
+// A chained Ogg file: each song's tags reach the title line (and the desktop)
+// when it is heard, and the rate and channel labels follow it; the entry
+// keeps the file's title.
+TEST_F(PlaybackTest, AChainedFileShowsEachSongAsItIsHeard) {
+    // Three songs: 1.5 s at 22050 Hz mono, 1.5 s at 44100 Hz stereo, then a third.
+    const QString path = MediaFolder() + "chain.ogg";
+    ASSERT_TRUE(QFile::copy(AudioTest::Fixture("chained_songs.ogg"), path));
+    SetPlaylist({path}, 0);
+    StartEntry(0);
+    ExpectStarted();
+    const QString first = QString::fromUtf8("Группа А- Первая");
+    const QString second = QString::fromUtf8("Группа Б- Вторая");
+    EXPECT_EQ(form->Info_Box->Text(), first);
+    TestSupport::Pump(300);
+    EXPECT_EQ(form->Info_Box->Text(), first) << "the next song was shown before it was heard";
+    EXPECT_EQ(form->File_FreqRate->text(), "22050 Hz");
+    EXPECT_EQ(form->Channel_Mode->text(), "Mono");
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->Info_Box->Text() == second; }, 4000))
+        << form->Info_Box->Text().toStdString();
+    EXPECT_GT(PlayerCore::GetPositionMicroseconds(), 1'000'000);
+    EXPECT_EQ(form->CurrentTrackInfo.Title, QString::fromUtf8("Вторая"));
+    EXPECT_EQ(form->CurrentTrackInfo.Artist, QString::fromUtf8("Группа Б"));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return form->File_FreqRate->text() == "44100 Hz"; }, 1000));
+    EXPECT_EQ(form->Channel_Mode->text(), "Stereo");
+    EXPECT_EQ(PlaylistTitles[0], first);
 }
