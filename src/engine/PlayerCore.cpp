@@ -103,6 +103,7 @@ void OpenStream(const QString& location) {
         FreeStream();
         CurrentStream = joined;
         BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
+        State.LinkInfo = StreamInfo;
         State.SeenTagsGeneration = 0;
         return;
     }
