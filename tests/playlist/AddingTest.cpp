@@ -136,7 +136,12 @@ TEST_F(AddingTest, AddPathTakesEachKindOfPath) {
     } cases[] = {
         {"/nowhere/Song.MP3", {"/nowhere/Song.MP3"}, {"Song.MP3"}},
         {"/nowhere/song.mp3", {"/nowhere/song.mp3"}, {"song.mp3"}},
-        {"/nowhere/sound.wav", {}, {}},
+        {"/nowhere/sound.wav", {"/nowhere/sound.wav"}, {"sound.wav"}},
+        {"/nowhere/Album.FLAC", {"/nowhere/Album.FLAC"}, {"Album.FLAC"}},
+        {"/nowhere/talk.opus", {"/nowhere/talk.opus"}, {"talk.opus"}},
+        {"/nowhere/book.m4b", {"/nowhere/book.m4b"}, {"book.m4b"}},
+        {"/nowhere/raw.aac", {}, {}},
+        {"/nowhere/notes.txt", {}, {}},
         {"http://host/live", {"http://host/live"}, {"live"}},
         {"https://host/live.mp3?x=1", {"https://host/live.mp3?x=1"}, {"live.mp3?x=1"}},
         {"https://host/", {"https://host/"}, {""}},
@@ -290,7 +295,10 @@ TEST_F(AddingHandlersTest, FileItemAppendsUnshortenedLinesInTheDialogsOrder) {
     UiDialogs::SetResponder(r);
     form.N2Click();
     EXPECT_EQ(asked.kind, UiDialogs::FileDialog::Kind::OpenMany);
-    EXPECT_EQ(asked.filter, "MP3|*.mp3*");
+    // The design's own filter first, then every audio type in one.
+    EXPECT_EQ(asked.filter,
+              "MP3|*.mp3*|Звуковые файлы|*.mp1;*.mp2;*.mp3;*.ogg;*.oga;*.opus;*.flac;*.wav;*.aiff;*.aif;*.aifc;"
+              "*.m4a;*.mp4;*.m4b;*.wv;*.ape;*.mpc;*.wma");
     EXPECT_EQ(PlaylistLocations, QStringList({"/old.mp3"}) + chosen);
     QStringList lines;
     for (int i = 0; i < form.PLAY_LIST->count(); ++i) lines << form.PLAY_LIST->item(i)->text();
