@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "AppTestSupport.h"
+#include "AudioTypeFiles.h"
 #include "base/IniFile.h"
 #include "base/ProgramNames.h"
 #include "engine/AudioFiles.h"
@@ -210,4 +211,27 @@ TEST(FileLayoutProgram, TheAssociationNamesThePackagedEntryWhenInstalled) {
         ASSERT_TRUE(RunAndClose(inst, {}, "", &log)) << log.toStdString();
         EXPECT_FALSE(log.contains("caption=[WARNING]")) << log.toStdString();
     }
+}
+
+// A file of every audio type on the command line, then the folder that holds
+// them: each is added in the order given, the folder's in readdir order, and
+// nothing else (a text file among them adds nothing).
+TEST(AudioTypesProgram, TheCommandLineAddsEveryAudioTypeAndAFolderOfThem) {
+    Installation inst;
+    ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+    const QString folder = inst.Root() + "music";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    const QStringList files = AudioTypeFiles::MakeAll(folder, 1, &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    const QString notes = folder + "/notes.txt";
+    ASSERT_TRUE(AppTest::WriteAll(notes, "not audio\n"));
+    QStringList inFolder;
+    for (const QString& name : TestSupport::ReaddirNames(folder))
+        if (files.contains(folder + '/' + name)) inFolder << folder + '/' + name;
+    ASSERT_EQ(inFolder.size(), files.size());
+
+    QString log;
+    ASSERT_TRUE(RunAndClose(inst, files + QStringList{notes, folder}, "no", &log)) << log.toStdString();
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), files + inFolder);
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AudioTypeFiles.h"
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
 #include "base/Location.h"
@@ -25,18 +26,7 @@ using namespace PlaylistView;
 
 namespace {
 
-// The names of a folder in the order readdir gives them, "." and ".." left out.
-QStringList ReaddirOrder(const QString& folder) {
-    QStringList names;
-    DIR* d = opendir(QFile::encodeName(folder).constData());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        const QString n = QFile::decodeName(e->d_name);
-        if (n != "." && n != "..") names << n;
-    }
-    closedir(d);
-    return names;
-}
+using TestSupport::ReaddirNames;
 
 }  // namespace
 
@@ -51,7 +41,7 @@ protected:
     // entered and only names ending in .mp3 (any case) are taken, in readdir order.
     QStringList Expected(const QString& folder, const QSet<QString>& enter) const {
         QStringList out;
-        for (const QString& n : ReaddirOrder(folder)) {
+        for (const QString& n : ReaddirNames(folder)) {
             const QString path = folder + n;
             if (n.toLower().endsWith(".mp3"))
                 out << path;
@@ -73,6 +63,24 @@ TEST_F(AddingTest, ScanTakesMp3FilesOfAnyLetterCaseWithTheirNames) {
     for (const QString& l : PlaylistLocations) titles << FileNamePart(l);
     EXPECT_EQ(PlaylistTitles, titles);
     EXPECT_EQ(QSet<QString>(PlaylistTitles.begin(), PlaylistTitles.end()), QSet<QString>({"a.mp3", "B.MP3"}));
+}
+
+// A folder of real files of every audio type, beside files that are none:
+// the scan takes each audio file, in readdir order, with its name as title.
+TEST_F(AddingTest, ScanTakesAFileOfEveryAudioTypeInReaddirOrder) {
+    QString error;
+    const QStringList files = AudioTypeFiles::MakeAll(dir.path(), 0.2, &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    for (const char* other : {"cover.jpg", "notes.txt", "list.cue", "tone.aac", "tone.flac.part"}) Touch(other);
+    QStringList expected;
+    for (const QString& name : ReaddirNames(Root()))
+        if (files.contains(Root() + name)) expected << Root() + name;
+    ASSERT_EQ(expected.size(), files.size());
+    ScanFolder(Root());
+    EXPECT_EQ(PlaylistLocations, expected);
+    QStringList titles;
+    for (const QString& l : expected) titles << FileNamePart(l);
+    EXPECT_EQ(PlaylistTitles, titles);
 }
 
 TEST_F(AddingTest, ScanGoesDepthFirstInReaddirOrder) {

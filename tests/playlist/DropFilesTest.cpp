@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <sys/stat.h>
 
+#include "AudioTypeFiles.h"
 #include "BoxFixture.h"
 #include "TestSupport.h"
 #include "base/Location.h"
@@ -73,6 +74,24 @@ TEST_F(DropFiles, AFolderAddsItsTreeOfAudioFiles) {
     EXPECT_EQ(added, sorted);
     EXPECT_EQ(box->count(), 5);
     EXPECT_EQ(CurrentIndex, 0);
+}
+
+// Real files of every audio type, dropped one by one and then as their
+// folder: each is added, in the drop's order and then in readdir order.
+TEST_F(DropFiles, AFileOfEveryAudioTypeAndTheirFolderAreAdded) {
+    SetEntries("A", 0);
+    const QString folder = drops.path() + "/types";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    const QStringList files = AudioTypeFiles::MakeAll(folder, 0.2, &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    QStringList inFolder;
+    for (const QString& name : TestSupport::ReaddirNames(folder)) inFolder << folder + '/' + name;
+    EXPECT_EQ(Drop(files), Qt::LinkAction);
+    EXPECT_EQ(AddedSince(1), files);
+    EXPECT_EQ(Drop({folder}), Qt::LinkAction);
+    EXPECT_EQ(AddedSince(1 + files.size()), inFolder);
+    EXPECT_EQ(box->count(), 1 + 2 * files.size());
 }
 
 TEST_F(DropFiles, APlaylistFileAppendsItsEntries) {
