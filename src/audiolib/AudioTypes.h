@@ -40,8 +40,9 @@ inline constexpr std::size_t kLongestAudioExtension = 5;
 bool IsAudioFileName(std::string_view name);
 
 // Demuxers that an internet radio station's stream may need beyond the
-// table's (ADTS AAC has no file type of its own here).
-inline constexpr std::string_view kStationOnlyDemuxers[] = {"aac"};
+// table's: ADTS AAC, and WebM (Matroska) audio, which have no file type of
+// their own here.
+inline constexpr std::string_view kStationOnlyDemuxers[] = {"aac", "matroska"};
 
 // The demuxers the decoder may open, comma-separated: the table's and the
 // stations', each once. Nothing that follows references to other files or
