@@ -1,5 +1,6 @@
 // Scanning a folder tree of 50,000 files in 2,000 folders, a fifth of them
-// .mp3, next to `find DIR -iname '*.mp3'` over the same tree.
+// .mp3 and a fifth .ogg (both audio types the scan takes), the rest other
+// files, next to `find DIR -iname '*.mp3'` over the same tree.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ void BM_ScanFolder(benchmark::State& state) {
     for (auto _ : state) {
         ScanFolder(root);
         state.PauseTiming();
-        state.counters["mp3_found"] = double(PlaylistLocations.size());
+        state.counters["found"] = double(PlaylistLocations.size());
         ClearEntries();
         state.ResumeTiming();
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/PlayerCore.h"
+
 #ifndef SONVARA_VERSION
 #define SONVARA_VERSION "0"
 #endif
@@ -32,13 +34,37 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
+namespace {
+
+// Words joined by spaces into lines of at most 78 characters.
+QString Wrapped(const QStringList& words) {
+    QString text, line;
+    for (const QString& word : words) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 78) {
+            text += line + '\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return text + line + '\n';
+}
+
+}  // namespace
+
 QString UsageText(const FileLayout::Folders& folders) {
+    // The extensions are those the player plays, listed from its table of types.
+    QStringList words = QStringLiteral("Sonvara — проигрыватель звука. Каждый ПУТЬ — звуковой файл").split(' ');
+    const QStringList& extensions = PlayerCore::PlayableExtensions;
+    for (qsizetype i = 0; i < extensions.size(); ++i)
+        words << (i == 0 ? QStringLiteral("(") : QString()) + extensions[i] +
+                     (i + 1 < extensions.size() ? QStringLiteral(",") : QStringLiteral("),"));
+    words << QStringLiteral("папка, список .m3u или адрес http:// или https://.").split(' ');
     QString text = QStringLiteral(
         "Использование: sonvara [ПУТЬ…]\n"
         "       sonvara --help | --version\n"
-        "\n"
-        "Sonvara — проигрыватель звука. Каждый ПУТЬ — звуковой файл (.mp1, .mp2, .mp3,\n"
-        ".ogg, .wav, .aiff), папка, список .m3u или адрес http:// или https://.\n"
+        "\n");
+    text += Wrapped(words);
+    text += QStringLiteral(
         "Пути добавляются в конец списка воспроизведения, и первый добавленный\n"
         "начинает играть. Если проигрыватель уже запущен, пути передаются ему.\n"
         "\n"

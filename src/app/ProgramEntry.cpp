@@ -13,12 +13,14 @@
 #include "app/CommandLine.h"
 #include "app/Fonts.h"
 #include "app/PlatformChoice.h"
+#include "app/QtTranslation.h"
 #include "app/SingleInstance.h"
 #include "base/EventPump.h"
 #include "base/FileLayout.h"
 #include "base/Location.h"
 #include "base/ProgramNames.h"
 #include "dialogs/About.h"
+#include "display/StartupActivation.h"
 #include "dialogs/TagDLG.h"
 #include "mpris/MprisService.h"
 #include "ui/HandlerBinding.h"
@@ -155,7 +157,8 @@ int RunProgram(int argc, char** argv) {
         QStringList forwarded;
         for (const QString& path : paths)
             forwarded << (Location::HasRawBytes(path) ? Location::FileUriOf(path) : path);
-        SingleInstance::HandOff(forwarded, startup);
+        // The launcher's startup id lets the running player's window come forward.
+        SingleInstance::HandOff(forwarded, startup, SingleInstance::LaunchStartupId());
         return 0;
     }
 
@@ -176,6 +179,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationName(ProgramNames::kApplicationName);
     // The desktop matches the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(ProgramNames::kDesktopEntry);
+    InstallQtTranslation(app);
     InstallCloseSignals();
     WatchCloseSignals(&app);
     InstallScriptedAnswers();
@@ -195,7 +199,10 @@ int RunProgram(int argc, char** argv) {
         MprisService mpris(form);
 
         SingleInstance::Server server(HandlerBinding::Guard(&form, &TForm1::WMCopyData),
-                                      [&form] { BringWindowForward(&form); });
+                                      [&form](const QByteArray& startupId) {
+                                          BringWindowForward(&form);
+                                          ActivateForLaunch(&form, startupId);
+                                      });
         // The first instance answers only once its main window has its
         // caption; from then on the playlist and the settings are restored,
         // and a close signal closes the window (and saves), also while a

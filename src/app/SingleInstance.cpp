@@ -141,7 +141,12 @@ bool Mutex::Create(const QString& settingsFolder) {
     return lock_->error() != QLockFile::LockFailedError;
 }
 
-void HandOff(const QStringList& paths, const StartupTimer& timer) {
+QByteArray LaunchStartupId() {
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
+}
+
+void HandOff(const QStringList& paths, const StartupTimer& timer, const QByteArray& startupId) {
     // A socket in a folder that is not this user's alone may be anyone's.
     if (!RuntimeFolderIsPrivate()) return;
     QLocalSocket socket;
@@ -159,7 +164,7 @@ void HandOff(const QStringList& paths, const StartupTimer& timer) {
     } else if (!TryConnect(socket, 500)) {
         return;  // no first instance to bring forward
     }
-    SendAndWait(socket, QByteArray(1, kForwardByte));
+    SendAndWait(socket, QByteArray(1, kForwardByte) + startupId.left(kMaxMessageBytes / 2));
 }
 
 Server::Server(PathHandler onPath, ForwardHandler onForward, QObject* parent)
@@ -216,8 +221,8 @@ void Server::Drain() {
         Pending next = std::move(queue_.front());
         queue_.pop_front();
         QPointer<QLocalSocket> socket = next.socket;
-        if (next.message == QByteArray(1, kForwardByte)) {
-            if (onForward_) onForward_();
+        if (next.message.startsWith(kForwardByte)) {
+            if (onForward_) onForward_(next.message.mid(1));
         } else if (onPath_) {
             onPath_(QString::fromUtf8(next.message));
         }

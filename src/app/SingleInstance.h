@@ -5,9 +5,10 @@
 // it, one message per path, asks it to come forward, and exits.
 //
 // Messages on the socket: a path is its UTF-8 bytes and one NUL byte; the
-// request to come forward is the byte 0xFF and one NUL (0xFF never occurs in
-// UTF-8, so no path can be mistaken for it). Every message is answered with
-// one byte once it has been handled.
+// request to come forward is the byte 0xFF, the second start's startup id
+// (none, when it was given none) and one NUL (0xFF never occurs in UTF-8, so
+// no path can be mistaken for it). Every message is answered with one byte
+// once it has been handled.
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -65,10 +66,16 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
+// The startup id a launcher gave this process, which a compositor wants
+// before it activates a window: XDG_ACTIVATION_TOKEN, else
+// DESKTOP_STARTUP_ID; empty with neither.
+QByteArray LaunchStartupId();
+
 // The second instance's hand-off. Returns when everything was forwarded, or
 // when the start-up timer ended the wait (nothing then is forwarded), or at
-// once without a private runtime folder.
-void HandOff(const QStringList& paths, const StartupTimer& timer);
+// once without a private runtime folder. startupId goes with the request to
+// come forward.
+void HandOff(const QStringList& paths, const StartupTimer& timer, const QByteArray& startupId = QByteArray());
 
 // The first instance's end of the socket. Messages are handled one at a time
 // in the order they arrived, also when a handler opens a message box (whose
@@ -76,7 +83,7 @@ void HandOff(const QStringList& paths, const StartupTimer& timer);
 class Server : public QObject {
 public:
     using PathHandler = std::function<void(const QString& path)>;
-    using ForwardHandler = std::function<void()>;
+    using ForwardHandler = std::function<void(const QByteArray& startupId)>;
 
     Server(PathHandler onPath, ForwardHandler onForward, QObject* parent = nullptr);
     ~Server() override;

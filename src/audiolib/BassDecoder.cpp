@@ -1,5 +1,6 @@
 #include "audiolib/BassDecoder.h"
 
+#include "audiolib/AudioTypes.h"
 #include "audiolib/BassFileScan.h"
 
 extern "C" {
@@ -24,9 +25,6 @@ namespace bassimpl {
 
 namespace {
 
-// Demuxers a player of audio files and radio streams needs; nothing that
-// follows references to other files or protocols (playlists, concat).
-constexpr const char* kFormatWhitelist = "mp3,ogg,wav,aiff,aac,flac,mov,matroska,asf,w64";
 // A packet run this long without one decodable packet means the data is not audio.
 constexpr int kMaxBadPackets = 200;
 // How often (in packets) an address's metadata is looked at again.
@@ -368,7 +366,7 @@ bool Decoder::Open(const std::string& location, bool url) {
         target = "file:" + location;
         av_dict_set(&opts, "protocol_whitelist", "file", 0);
     }
-    av_dict_set(&opts, "format_whitelist", kFormatWhitelist, 0);
+    av_dict_set(&opts, "format_whitelist", FormatWhitelist().c_str(), 0);
 
     const AVInputFormat* format = nullptr;
     failure_ = Failure::None;

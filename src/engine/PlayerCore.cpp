@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "base/Location.h"
+#include "engine/AudioFiles.h"
 #include "base/Paths.h"
 
 namespace PlayerCore {
 
-const QStringList PlayableExtensions = {".mp1", ".mp2", ".mp3", ".ogg", ".wav", ".aiff"};
+const QStringList PlayableExtensions = AudioFiles::Extensions();
 
 namespace {
 
@@ -34,7 +35,7 @@ BASS_CHANNELINFO& StreamInfo = State.StreamInfo;
 namespace {
 
 bool IsPlayableFile(const QString& location) {
-    return PlayableExtensions.contains(Paths::ExtensionPart(location).toLower());
+    return AudioFiles::IsAudioFile(location);
 }
 
 HSTREAM CreateFileStream(const QString& location) {

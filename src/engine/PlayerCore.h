@@ -29,7 +29,7 @@ namespace PlayerCore {
 // The engine's state, reachable by its names: the open stream (0: none) and its format.
 extern HSTREAM& CurrentStream;
 extern BASS_CHANNELINFO& StreamInfo;
-extern const QStringList PlayableExtensions;  // ".mp1" ... ".aiff", lower case
+extern const QStringList PlayableExtensions;  // the audio types' extensions, lower case (AudioFiles)
 
 using Rounding::RoundHalfEven;
 // The whole second at a percent of a track: the product is exact (64 bits),

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/Location.h"
+#include "engine/AudioFiles.h"
 #include "display/ImgRunString.h"
 #include "engine/CoverArt.h"
 #include "playlist/PlayListFunctions.h"
@@ -179,12 +180,8 @@ QStringList MprisRootAdaptor::SupportedUriSchemes() const {
 }
 
 QStringList MprisRootAdaptor::SupportedMimeTypes() const {
-    // What the player opens: MPEG audio, Ogg Vorbis, WAV, AIFF, and M3U playlists.
-    return {QStringLiteral("audio/mpeg"),         QStringLiteral("audio/ogg"),
-            QStringLiteral("audio/x-vorbis+ogg"), QStringLiteral("audio/vorbis"),
-            QStringLiteral("audio/x-wav"),        QStringLiteral("audio/wav"),
-            QStringLiteral("audio/x-aiff"),       QStringLiteral("audio/aiff"),
-            QStringLiteral("audio/x-mpegurl"),    QStringLiteral("audio/mpegurl")};
+    // What the player opens: every audio type it plays, and M3U playlists.
+    return AudioFiles::MimeTypes() + AudioFiles::PlaylistMimeTypes();
 }
 
 void MprisRootAdaptor::Raise() {
@@ -327,6 +324,16 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri) {
     if (!uri.contains(':') || !QStringList{"file", "http", "https"}.contains(scheme)) {
         service_->RefuseCall(QStringLiteral("Sonvara opens file, http and https addresses"));
         return;
+    }
+    // A file of a type the player does not play is refused rather than
+    // answered with success and silence; a folder is scanned.
+    if (scheme == QLatin1String("file")) {
+        const QString path = Location::FromArgument(uri, QString());
+        if (!AudioFiles::IsAudioFile(path) && !PlayListFunctions::IsPlaylistFile(path) &&
+            !PlayListFunctions::IsPlainDirectory(path)) {
+            service_->RefuseCall(QStringLiteral("Sonvara does not play this type of file"));
+            return;
+        }
     }
     // Added and started as a path a second start hands over.
     TForm1& form = service_->Form();

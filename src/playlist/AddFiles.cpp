@@ -5,6 +5,7 @@
 #include "base/DirectoryListing.h"
 #include "base/EventPump.h"
 #include "base/Location.h"
+#include "engine/AudioFiles.h"
 #include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"
 #include "ui/UiDialogs.h"
@@ -14,8 +15,6 @@ namespace PlayListFunctions {
 namespace {
 
 bool IsPlainDirectoryStat(const struct stat& st) { return S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR); }
-
-bool IsMp3(const QString& path) { return ExtensionPart(path).toLower() == QLatin1String(".mp3"); }
 
 // An entry that shows its file name as its title.
 void AppendFile(const QString& path, const QString& name) { AddEntry(path, Location::DisplayName(name)); }
@@ -35,19 +34,20 @@ void ScanFolder(const QString& folder) {
     // A folder that cannot be read adds nothing.
     ForEachDirectoryEntry(folder, [&folder](const DirectoryEntry& entry) {
         if (!AddingForwarded) ProcessPendingMessages();
-        // The name's bytes are kept as they are, UTF-8 or not.
-        const QString name = entry.Name();
-        const QString path = folder + name;
-        if (IsMp3(path)) {
-            // A folder called "x.mp3" becomes an entry as well and is not entered.
-            AppendFile(path, name);
+        // The type is told by the name's bytes: no text is made for the
+        // entries that are neither audio nor folders.
+        if (AudioFiles::IsAudioFileName(entry.NameBytes())) {
+            // The name's bytes are kept as they are, UTF-8 or not. A folder
+            // called "x.mp3" becomes an entry as well and is not entered.
+            const QString name = entry.Name();
+            AppendFile(folder + name, name);
             return EntryStep::Continue;
         }
         if (entry.NameBytes()[0] == '.') return EntryStep::Continue;  // hidden: never entered
         const unsigned char type = entry.Type();
         if (type != DT_DIR && type != DT_UNKNOWN) return EntryStep::Continue;  // files, links, devices
         struct stat st {};
-        if (entry.Lstat(&st) && IsPlainDirectoryStat(st)) ScanFolder(path + '/');
+        if (entry.Lstat(&st) && IsPlainDirectoryStat(st)) ScanFolder(folder + entry.Name() + '/');
         return EntryStep::Continue;
     });
 }
@@ -67,7 +67,7 @@ void AddPath(const QString& path) {
         ScanFolder(path.endsWith('/') ? path : path + '/');
         return;
     }
-    if (IsMp3(path)) {
+    if (AudioFiles::IsAudioFile(path)) {
         AppendFile(path, FileNamePart(path));
     } else if (IsPlaylistFile(path)) {
         ReadM3U(path, false);

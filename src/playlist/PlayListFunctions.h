@@ -68,8 +68,9 @@ void ParseM3U(const QByteArray& bytes, const QString& playlistPath);
 QList<QByteArray> SplitTextLines(const QByteArray& bytes, bool stopAtEof);
 
 // Adding files and folders.
-// An address is added whatever it ends with; a folder is scanned; an ".mp3"
-// file is added and an ".m3u" or ".m3u8" playlist read.
+// An address is added whatever it ends with; a folder is scanned; a file of
+// one of the audio types (AudioFiles) is added and an ".m3u" or ".m3u8"
+// playlist read.
 void AddPath(const QString& path);
 bool IsPlaylistFile(const QString& path);  // ".m3u" or ".m3u8", any letter case
 void ScanFolder(const QString& folder);    // folder ends in "/"

@@ -79,6 +79,35 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
         throw AppError(QStringLiteral("Failed to set data for '%1': %2").arg(path, reason));
 }
 
+// Makes desktopName the default application of each MIME type in
+// mimeapps.list, keeping every other line.
+void SetDefaults(const QStringList& mimeTypes, const QString& desktopName) {
+    const QString listPath = Winutils::MimeAppsListPath();
+    bool readable = false;
+    std::vector<QByteArray> lines = ReadLines(listPath, &readable);
+    // Writing a file that could not be read would lose its other lines.
+    if (!readable && QFileInfo::exists(listPath))
+        throw AppError(QStringLiteral("Failed to set data for '%1'").arg(listPath));
+    for (const QString& mime : mimeTypes) {
+        const QByteArray setting = mime.toUtf8() + '=' + desktopName.toUtf8();
+        const DefaultLine d = FindDefault(lines, mime.toUtf8());
+        if (d.line) {
+            lines[*d.line] = setting;
+        } else if (d.section) {
+            size_t at = d.sectionEnd;
+            while (at > *d.section + 1 && lines[at - 1].trimmed().isEmpty()) --at;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), setting);
+        } else {
+            if (!lines.empty() && !lines.back().trimmed().isEmpty()) lines.push_back({});
+            lines.push_back(kDefaultsSection.toUtf8());
+            lines.push_back(setting);
+        }
+    }
+    QByteArray out;
+    for (const QByteArray& l : lines) out += l + '\n';
+    WriteFileAtomically(listPath, out);
+}
+
 }  // namespace
 
 void BringWindowForward(QWidget* window) {
@@ -155,28 +184,7 @@ void Associate(const QString& extension, const QString& executablePath, const QS
     if (hideFromMenus) entry += "NoDisplay=true\n";
     WriteFileAtomically(folder + '/' + desktopName, entry);
 
-    const QString listPath = Winutils::MimeAppsListPath();
-    bool readable = false;
-    std::vector<QByteArray> lines = ReadLines(listPath, &readable);
-    // Writing a file that could not be read would lose its other lines.
-    if (!readable && QFileInfo::exists(listPath))
-        throw AppError(QStringLiteral("Failed to set data for '%1'").arg(listPath));
-    const QByteArray setting = mime.toUtf8() + '=' + desktopName.toUtf8();
-    const DefaultLine d = FindDefault(lines, mime.toUtf8());
-    if (d.line) {
-        lines[*d.line] = setting;
-    } else if (d.section) {
-        size_t at = d.sectionEnd;
-        while (at > *d.section + 1 && lines[at - 1].trimmed().isEmpty()) --at;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), setting);
-    } else {
-        if (!lines.empty() && !lines.back().trimmed().isEmpty()) lines.push_back({});
-        lines.push_back(kDefaultsSection.toUtf8());
-        lines.push_back(setting);
-    }
-    QByteArray out;
-    for (const QByteArray& l : lines) out += l + '\n';
-    WriteFileAtomically(listPath, out);
+    SetDefaults({mime}, desktopName);
 
     // The shell's caches of handlers learn about the new entry.
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
@@ -185,6 +193,12 @@ void Associate(const QString& extension, const QString& executablePath, const QS
         process.start(tool, {folder});
         process.waitForFinished(10000);
     }
+}
+
+void MakeDefaultForTypes(const QStringList& mimeTypes, const QString& desktopEntry) {
+    if (HasControlCharacters(desktopEntry))
+        throw AppError(QStringLiteral("Failed to set data for '%1'").arg(Winutils::MimeAppsListPath()));
+    SetDefaults(mimeTypes, desktopEntry + QStringLiteral(".desktop"));
 }
 
 bool HasInstalledMenuEntry(const QString& shippedData) {

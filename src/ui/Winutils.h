@@ -3,6 +3,7 @@
 // trimming the process's memory, and the shell's default handler of a file
 // type (freedesktop: a desktop entry and the default in mimeapps.list).
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -24,6 +25,11 @@ bool IsAssociated(const QString& extension, const QString& className);
 // be written.
 void Associate(const QString& extension, const QString& executablePath, const QString& iconPath,
                const QString& className, bool hideFromMenus = false);
+// Makes the installed menu entry desktopEntry + ".desktop" the default of
+// every one of the MIME types in mimeapps.list, keeping every other line;
+// no desktop entry is written. Throws AppError when the list cannot be
+// read or written.
+void MakeDefaultForTypes(const QStringList& mimeTypes, const QString& desktopEntry);
 // True when an installed player's menu entry (sonvara.desktop) is there: in
 // the applications folder of shippedData (the program's own share/ folder;
 // empty: none), of $XDG_DATA_HOME or of one of $XDG_DATA_DIRS.

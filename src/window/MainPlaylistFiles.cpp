@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "base/AppError.h"
+#include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"
 #include "playlistbox/PlayListBox.h"
@@ -40,7 +41,12 @@ UiDialogs::FileDialog SaveDialog1() {
     return d;
 }
 
-UiDialogs::FileDialog OpenDialog2() { return Dialog(Kind::OpenMany, QStringLiteral("MP3|*.mp3*"), true); }
+// The design's "MP3" filter first, then one with every audio type.
+UiDialogs::FileDialog OpenDialog2() {
+    QStringList patterns;
+    for (const QString& extension : PlayerCore::PlayableExtensions) patterns << '*' + extension;
+    return Dialog(Kind::OpenMany, QStringLiteral("MP3|*.mp3*|Звуковые файлы|") + patterns.join(';'), true);
+}
 
 UiDialogs::FileDialog OpenDialog3() {
     return Dialog(Kind::Open, QStringLiteral("VK_audio|*.vkpl*|VK_GET|*.get*"), false);

@@ -5,6 +5,7 @@
 #include "base/IniFile.h"
 #include "base/Location.h"
 #include "base/ProgramNames.h"
+#include "engine/AudioFiles.h"
 #include "playlist/PlayListFunctions.h"
 #include "skin/SkinButton.h"
 #include "ui/Guarded.h"
@@ -70,8 +71,13 @@ void TForm1::SaveSettings() {
 
 void TForm1::AskAssociation() {
     static const QString kExtension = QStringLiteral(".mp3");
-    static const QString kClass = ProgramNames::kApplicationName;
-    if (IsAssociated(kExtension, kClass) || NoRegExt) return;
+    // Installed with its menu entry, the player makes that entry the default
+    // of every type it plays and writes none of its own, which would outlive
+    // the package; a portable copy has only an entry of its own to name.
+    const bool installedEntry = Folders.installed && HasInstalledMenuEntry(Folders.shippedData);
+    const QString className = installedEntry ? QString(ProgramNames::kDesktopEntry)
+                                          : QString(ProgramNames::kApplicationName);
+    if (IsAssociated(kExtension, className) || NoRegExt) return;
     const UiDialogs::Result answer = UiDialogs::ShowMessage(
         this,
         {QStringLiteral("Файлы mp3 не ассоциированы с Sonvara ! ") + "\r" + QStringLiteral("Исправить это ?"),
@@ -80,9 +86,12 @@ void TForm1::AskAssociation() {
         case UiDialogs::Result::Yes:
             // A failed write is shown; the window's creation goes on.
             Guarded(this, [&] {
-                Associate(kExtension, Location::ExecutablePath(),
-                          FileLayout::FindInSkinRoots(Folders, QStringLiteral("Import_13.Ico")), kClass,
-                          HasInstalledMenuEntry(Folders.shippedData));
+                if (installedEntry)
+                    MakeDefaultForTypes(AudioFiles::MimeTypes(), className);
+                else
+                    Associate(kExtension, Location::ExecutablePath(),
+                              FileLayout::FindInSkinRoots(Folders, QStringLiteral("Import_13.Ico")), className,
+                              HasInstalledMenuEntry(Folders.shippedData));
             });
             break;
         case UiDialogs::Result::No:

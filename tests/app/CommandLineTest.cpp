@@ -11,6 +11,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CommandLine.h"
+#include "engine/AudioFiles.h"
 
 namespace {
 
@@ -96,6 +97,16 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindowOrARunningPlayer) {
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
     EXPECT_TRUE(help.out.contains("CurPlayList.M3U: " + inst.Folder() + "\n")) << help.out.toStdString();
+    // Every extension the player plays is named, and no line runs past 78 characters.
+    for (const QString& extension : AudioFiles::Extensions())
+        EXPECT_TRUE(help.out.contains(
+            QRegularExpression("(?m)(^|[ (])" + QRegularExpression::escape(extension) + "[,)]")))
+            << extension.toStdString() << "\n"
+            << help.out.toStdString();
+    for (const QString& line : help.out.split('\n'))
+        if (!line.contains(inst.Folder())) {
+            EXPECT_LE(line.size(), 78) << line.toStdString();
+        }
 
     const Answer version = Ask(inst, "--version");
     EXPECT_TRUE(version.endedWithZero) << version.err.toStdString();

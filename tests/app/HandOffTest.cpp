@@ -27,12 +27,16 @@ bool Finished(QProcess& p) { return p.state() == QProcess::NotRunning; }
 struct FakeFirst {
     SingleInstance::Mutex mutex;
     QStringList received;  // paths, and kForward for each bring-forward
+    QByteArrayList startupIds;  // one for each bring-forward
     std::function<void(const QString&)> onPath;
     Server server{[this](const QString& path) {
                       received << path;
                       if (onPath) onPath(path);
                   },
-                  [this] { received << kForward; }};
+                  [this](const QByteArray& startupId) {
+                      received << kForward;
+                      startupIds << startupId;
+                  }};
     bool held = mutex.Create();
 };
 
@@ -72,6 +76,34 @@ TEST(HandOff, WithoutPathsOnlyTheBringForwardArrives) {
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*second); }, 10000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first.received, QStringList{kForward});
+}
+
+// The launcher's startup id of the second start goes with its request to
+// come forward, with or without paths; the Wayland token comes first.
+TEST(HandOff, TheRequestToComeForwardCarriesTheLaunchersStartupId) {
+    struct Case {
+        QByteArray xdgToken, startupId, expected;
+        QStringList paths;
+    } cases[] = {
+        {QByteArray(), QByteArray(), "", {}},
+        {QByteArray(), "launcher-7_TIME4242", "launcher-7_TIME4242", {}},
+        {"wl-token-1", "launcher-7_TIME4242", "wl-token-1", {"/music/a.flac"}},
+        {"", "x11-only_TIME9", "x11-only_TIME9", {"/music/b.opus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.constData());
+        Installation inst;
+        FakeFirst first;
+        ASSERT_TRUE(first.held);
+        ASSERT_TRUE(first.server.Listen());
+        AppTest::EnvOverride token("XDG_ACTIVATION_TOKEN", c.xdgToken);
+        AppTest::EnvOverride id("DESKTOP_STARTUP_ID", c.startupId);
+        auto second = inst.Start(c.paths);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return Finished(*second); }, 10000));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(first.received, c.paths + QStringList{kForward});
+        EXPECT_EQ(first.startupIds, QByteArrayList{c.expected});
+    }
 }
 
 // The first instance has not shown its window yet (it does not listen): the

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 
 #include "AppTestSupport.h"
+#include "AudioTypeFiles.h"
 #include "base/IniFile.h"
 #include "base/ProgramNames.h"
+#include "engine/AudioFiles.h"
 
 namespace {
 
@@ -161,27 +163,75 @@ TEST(FileLayoutProgram, TheLockWithoutARuntimeFolderFollowsTheSettings) {
 
 // The association of an installed player opens .mp3 files with it and adds
 // no second menu entry next to its own; a portable one's stays in the menus.
-TEST(FileLayoutProgram, TheAssociationOfAnInstalledPlayerStaysOutOfTheMenus) {
-    for (const Layout layout : {Layout::Portable, Layout::Installed}) {
-        const bool installed = layout == Layout::Installed;
-        SCOPED_TRACE(installed ? "installed" : "portable");
-        Installation inst(QByteArray(), layout);
+// Yes to the association question: an installed player with its packaged
+// menu entry makes that entry the default of every audio type and writes no
+// entry of its own; a portable copy writes its own entry for .mp3, kept out
+// of the menus where the package's entry stands. Either is then associated,
+// so a second start asks nothing.
+TEST(FileLayoutProgram, TheAssociationNamesThePackagedEntryWhenInstalled) {
+    struct Case {
+        const char* name;
+        Layout layout;
+        bool packagedEntry;  // the package's sonvara.desktop is on the system
+    } cases[] = {
+        {"portable", Layout::Portable, false},
+        {"portable beside the package", Layout::Portable, true},
+        {"installed", Layout::Installed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst(QByteArray(), c.layout);
         ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
         // No system menu entry of this machine takes part.
         AppTest::EnvOverride dataDirs("XDG_DATA_DIRS", (inst.Root() + "system").toUtf8());
-        if (installed) {
-            ASSERT_TRUE(
-                AppTest::WriteAll(inst.Prefix() + "share/applications/sonvara.desktop", "[Desktop Entry]\n"));
+        const QString entryFolder = c.layout == Layout::Installed ? inst.Prefix() + "share/applications/"
+                                                                   : inst.Root() + "system/applications/";
+        if (c.packagedEntry) {
+            ASSERT_TRUE(AppTest::WriteAll(entryFolder + "sonvara.desktop", "[Desktop Entry]\n"));
         }
         QString log;
         ASSERT_TRUE(RunAndClose(inst, {}, "yes", &log)) << log.toStdString();
-        const QByteArray entry = ReadAll(inst.Root() + "data/applications/SonvaraPlayer.desktop");
-        ASSERT_FALSE(entry.isEmpty()) << log.toStdString();
-        EXPECT_TRUE(entry.contains("\nExec=\"" + inst.Exe().toUtf8() + "\" %f\n")) << entry.constData();
-        EXPECT_TRUE(entry.contains("\nIcon=" + (inst.ShippedSkins() + "Import_13.Ico").toUtf8() + "\n"))
-            << entry.constData();
-        EXPECT_EQ(entry.contains("\nNoDisplay=true\n"), installed) << entry.constData();
-        EXPECT_TRUE(
-            ReadAll(inst.Root() + "config/mimeapps.list").contains("audio/mpeg=SonvaraPlayer.desktop"));
+        ASSERT_TRUE(log.contains("caption=[WARNING]")) << log.toStdString();
+        const QString ownEntry = inst.Root() + "data/applications/SonvaraPlayer.desktop";
+        const QByteArray list = ReadAll(inst.Root() + "config/mimeapps.list");
+        if (c.layout == Layout::Installed) {
+            EXPECT_FALSE(QFile::exists(ownEntry));
+            for (const QString& mime : AudioFiles::MimeTypes())
+                EXPECT_TRUE(list.contains("\n" + mime.toUtf8() + "=sonvara.desktop\n")) << list.constData();
+        } else {
+            const QByteArray entry = ReadAll(ownEntry);
+            ASSERT_FALSE(entry.isEmpty()) << log.toStdString();
+            EXPECT_TRUE(entry.contains("\nExec=\"" + inst.Exe().toUtf8() + "\" %f\n")) << entry.constData();
+            EXPECT_TRUE(entry.contains("\nIcon=" + (inst.ShippedSkins() + "Import_13.Ico").toUtf8() + "\n"))
+                << entry.constData();
+            EXPECT_EQ(entry.contains("\nNoDisplay=true\n"), c.packagedEntry) << entry.constData();
+            EXPECT_TRUE(list.contains("audio/mpeg=SonvaraPlayer.desktop")) << list.constData();
+            EXPECT_FALSE(list.contains("sonvara.desktop")) << list.constData();
+        }
+        ASSERT_TRUE(RunAndClose(inst, {}, "", &log)) << log.toStdString();
+        EXPECT_FALSE(log.contains("caption=[WARNING]")) << log.toStdString();
     }
+}
+
+// A file of every audio type on the command line, then the folder that holds
+// them: each is added in the order given, the folder's in readdir order, and
+// nothing else (a text file among them adds nothing).
+TEST(AudioTypesProgram, TheCommandLineAddsEveryAudioTypeAndAFolderOfThem) {
+    Installation inst;
+    ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+    const QString folder = inst.Root() + "music";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    const QStringList files = AudioTypeFiles::MakeAll(folder, 1, &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    const QString notes = folder + "/notes.txt";
+    ASSERT_TRUE(AppTest::WriteAll(notes, "not audio\n"));
+    QStringList inFolder;
+    for (const QString& name : TestSupport::ReaddirNames(folder))
+        if (files.contains(folder + '/' + name)) inFolder << folder + '/' + name;
+    ASSERT_EQ(inFolder.size(), files.size());
+
+    QString log;
+    ASSERT_TRUE(RunAndClose(inst, files + QStringList{notes, folder}, "no", &log)) << log.toStdString();
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), files + inFolder);
 }

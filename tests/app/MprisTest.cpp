@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QUrl>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "AudioTypeFiles.h"
 #include "base/IniFile.h"
+#include "engine/AudioFiles.h"
 
 namespace {
 
@@ -346,9 +349,40 @@ TEST_F(Mpris, OpenUriAddsAndStartsAsASecondStartDoes) {
     EXPECT_EQ(props.value("Identity").toString(), "Sonvara");
     EXPECT_EQ(props.value("DesktopEntry").toString(), "sonvara");
     EXPECT_EQ(props.value("SupportedUriSchemes").toStringList(), (QStringList{"file", "http", "https"}));
-    EXPECT_TRUE(props.value("SupportedMimeTypes").toStringList().contains("audio/mpeg"));
+    EXPECT_EQ(props.value("SupportedMimeTypes").toStringList(),
+              AudioFiles::MimeTypes() + AudioFiles::PlaylistMimeTypes());
     EXPECT_TRUE(props.value("CanRaise").toBool());
     EXPECT_EQ(CallPlayer("org.mpris.MediaPlayer2", "Raise").type(), QDBusMessage::ReplyMessage);
+
+    ::kill(pid_t(player_->processId()), SIGTERM);
+    EXPECT_TRUE(EndsWithZero(*player_, 15000));
+}
+
+// OpenUri of a file of every audio type plays it: it becomes the track, and
+// its position runs. A file of no audio type is refused, not answered with
+// success and silence.
+TEST_F(Mpris, OpenUriPlaysAFileOfEveryAudioType) {
+    QString error;
+    const QString folder = inst_.Folder() + "types";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList files = AudioTypeFiles::MakeAll(folder, 4, &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(StartPlaying()) << player_->readAllStandardError().constData();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+        const QDBusMessage reply = CallPlayer("org.mpris.MediaPlayer2.Player", "OpenUri", {uri});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_TRUE(WaitFor({"metadata", "xesam:url"}, uri));
+        EXPECT_TRUE(WaitUntil([&] { return Number({"position"}) >= 1.0; }, 10000));
+        EXPECT_EQ(Ask({"metadata", "xesam:url"}), uri);
+        EXPECT_EQ(Ask({"status"}), "Playing");
+    }
+    const QString notes = inst_.Folder() + "notes.txt";
+    ASSERT_TRUE(AppTest::WriteAll(notes, "not audio\n"));
+    const QDBusMessage refused = CallPlayer("org.mpris.MediaPlayer2.Player", "OpenUri",
+                                            {QUrl::fromLocalFile(notes).toString(QUrl::FullyEncoded)});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
 
     ::kill(pid_t(player_->processId()), SIGTERM);
     EXPECT_TRUE(EndsWithZero(*player_, 15000));

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "AudioTestSupport.h"
-#include "DeviceRecorder.h"
+#include "DiskOutputFixture.h"
 #include "LoopbackHttpServer.h"
 
 using namespace PlayerCore;
@@ -26,42 +26,7 @@ int PeakOf(const qint16* samples, qsizetype count) {
 
 }  // namespace
 
-class BassDiskOutput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        recorder_ = std::make_unique<AudioTest::DeviceRecorder>(dir_.filePath("out.fifo"));
-        ASSERT_TRUE(recorder_->Ready());
-        oldDriver_ = qgetenv("SDL_AUDIODRIVER");
-        // The driver and its file are read when the library starts.
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(recorder_->Path()));
-        EngineInit(-1, nullptr);
-        ASSERT_EQ(BASS_GetDeviceRate(), 44000u);
-    }
-    void TearDown() override {
-        FreeStream();
-        BASS_Free();
-        if (oldDriver_.isNull())
-            qunsetenv("SDL_AUDIODRIVER");
-        else
-            qputenv("SDL_AUDIODRIVER", oldDriver_);
-        qunsetenv("SDL_DISKAUDIOFILE");
-        EngineInit(-1, nullptr);
-    }
-    // Stops the device (which closes its file) and returns what it wrote,
-    // interleaved stereo 16-bit at 44000 Hz.
-    QByteArray Recorded() {
-        FreeStream();
-        BASS_Free();
-        recorder_->Stop();
-        return recorder_->Bytes();
-    }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<AudioTest::DeviceRecorder> recorder_;
-    QByteArray oldDriver_;
-};
+class BassDiskOutput : public AudioTest::DiskOutputTest {};
 
 TEST_F(BassDiskOutput, VolumeScalesTheLevelAndZeroIsSilenceWhileThePositionGrows) {
     const QByteArray source = AudioTest::WavData("level_1k_half.wav");

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -101,6 +102,18 @@ RawNamesCleanup::~RawNamesCleanup() {
     // rm walks the tree by bytes; the folder itself is left for its owner.
     QProcess::execute(
         "sh", {"-c", "chmod -R u+rwx -- \"$1\" 2>/dev/null; find \"$1\" -mindepth 1 -delete", "sh", folder_});
+}
+
+QStringList ReaddirNames(const QString& folder) {
+    QStringList names;
+    DIR* d = opendir(QFile::encodeName(folder).constData());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        const QString n = QFile::decodeName(e->d_name);
+        if (n != "." && n != "..") names << n;
+    }
+    closedir(d);
+    return names;
 }
 
 }  // namespace TestSupport

@@ -3,6 +3,7 @@
 // the committed fixtures, and waiting on the event loop.
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -30,6 +31,9 @@ private:
 
 // Copies a folder with everything below it (to is made as needed).
 void CopyTree(const QString& from, const QString& to);
+
+// The names of a folder in the order readdir gives them, "." and ".." left out.
+QStringList ReaddirNames(const QString& folder);
 
 // Writes a file at a path given as raw bytes (a name that need not be
 // UTF-8); true when every byte was written.

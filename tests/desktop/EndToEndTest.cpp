@@ -514,7 +514,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPathCase{"MISSING.MP3", false, {}, 1, true},
                       BadPathCase{"noise.mp3", true, QByteArray(6000, '\x5a'), 1, false},
                       BadPathCase{"empty.mp3", true, {}, 1, false},
-                      BadPathCase{"tone.wav", true, QByteArray("RIFF\x24\0\0\0WAVE", 12), 0, false},
+                      BadPathCase{"broken.wav", true, QByteArray("RIFF\x24\0\0\0WAVE", 12), 1, false},
+                      BadPathCase{"broken.flac", true, QByteArray("fLaC\0\0\0\x22", 8), 1, false},
                       BadPathCase{"notes.txt", true, QByteArray("just text\n"), 0, false}),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.name);

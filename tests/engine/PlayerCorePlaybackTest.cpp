@@ -1,5 +1,7 @@
 // Real-time playback through the engine on the dummy output driver.
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "AudioTestSupport.h"
@@ -73,7 +75,11 @@ TEST_F(PlayerCorePlayback, UnplayableOpenAfterPlayingReleasesTheOldStream) {
     ASSERT_NE(old, 0u);
     PlayStream();
     QThread::msleep(100);
-    OpenStream(Fixture("tone.aif"));
+    // Decodable, but under an extension that is no audio type's.
+    QTemporaryDir dir;
+    const QString other = dir.filePath("tone.au");
+    ASSERT_TRUE(QFile::copy(Fixture("tone.aiff"), other));
+    OpenStream(other);
     EXPECT_EQ(CurrentStream, 0u);
     EXPECT_TRUE(StreamEnded());
     // The old handle is gone: it behaves like no stream at all.

@@ -1,4 +1,7 @@
 // Tags and figures of a track, read without disturbing the playing stream.
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "AudioTestSupport.h"
 #include "audiolib/BassTags.h"
 
@@ -65,12 +68,16 @@ TEST_F(PlayerCoreTrackInfo, ReadingAnotherFileLeavesThePlayingStreamAlone) {
 
 TEST_F(PlayerCoreTrackInfo, UnplayableLocationsGiveAnEmptyRecord) {
     OpenStream(Fixture("id3v2_all.mp3"));
-    for (const char* name : {"tone.aif", "missing.mp3", "empty.mp3"}) {
-        SCOPED_TRACE(name);
+    // Decodable, but under an extension that is no audio type's.
+    QTemporaryDir dir;
+    const QString other = dir.filePath("tone.au");
+    ASSERT_TRUE(QFile::copy(Fixture("tone.aiff"), other));
+    for (const QString& path : {other, Fixture("missing.mp3"), Fixture("empty.mp3")}) {
+        SCOPED_TRACE(path.toStdString());
         TaudioInfo info;
         info.Title = "stale";
         info.Seconds = 99;
-        ReadTrackInfo(Fixture(name), info);
+        ReadTrackInfo(path, info);
         EXPECT_TRUE(info.Title.isEmpty());
         EXPECT_TRUE(info.Artist.isEmpty());
         EXPECT_EQ(info.BitRate, 0);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AudioTypeFiles.h"
 #include "ModelTestFixture.h"
 #include "TestSupport.h"
 #include "base/Location.h"
@@ -25,18 +26,7 @@ using namespace PlaylistView;
 
 namespace {
 
-// The names of a folder in the order readdir gives them, "." and ".." left out.
-QStringList ReaddirOrder(const QString& folder) {
-    QStringList names;
-    DIR* d = opendir(QFile::encodeName(folder).constData());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        const QString n = QFile::decodeName(e->d_name);
-        if (n != "." && n != "..") names << n;
-    }
-    closedir(d);
-    return names;
-}
+using TestSupport::ReaddirNames;
 
 }  // namespace
 
@@ -51,7 +41,7 @@ protected:
     // entered and only names ending in .mp3 (any case) are taken, in readdir order.
     QStringList Expected(const QString& folder, const QSet<QString>& enter) const {
         QStringList out;
-        for (const QString& n : ReaddirOrder(folder)) {
+        for (const QString& n : ReaddirNames(folder)) {
             const QString path = folder + n;
             if (n.toLower().endsWith(".mp3"))
                 out << path;
@@ -73,6 +63,24 @@ TEST_F(AddingTest, ScanTakesMp3FilesOfAnyLetterCaseWithTheirNames) {
     for (const QString& l : PlaylistLocations) titles << FileNamePart(l);
     EXPECT_EQ(PlaylistTitles, titles);
     EXPECT_EQ(QSet<QString>(PlaylistTitles.begin(), PlaylistTitles.end()), QSet<QString>({"a.mp3", "B.MP3"}));
+}
+
+// A folder of real files of every audio type, beside files that are none:
+// the scan takes each audio file, in readdir order, with its name as title.
+TEST_F(AddingTest, ScanTakesAFileOfEveryAudioTypeInReaddirOrder) {
+    QString error;
+    const QStringList files = AudioTypeFiles::MakeAll(dir.path(), 0.2, &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    for (const char* other : {"cover.jpg", "notes.txt", "list.cue", "tone.aac", "tone.flac.part"}) Touch(other);
+    QStringList expected;
+    for (const QString& name : ReaddirNames(Root()))
+        if (files.contains(Root() + name)) expected << Root() + name;
+    ASSERT_EQ(expected.size(), files.size());
+    ScanFolder(Root());
+    EXPECT_EQ(PlaylistLocations, expected);
+    QStringList titles;
+    for (const QString& l : expected) titles << FileNamePart(l);
+    EXPECT_EQ(PlaylistTitles, titles);
 }
 
 TEST_F(AddingTest, ScanGoesDepthFirstInReaddirOrder) {
@@ -136,7 +144,12 @@ TEST_F(AddingTest, AddPathTakesEachKindOfPath) {
     } cases[] = {
         {"/nowhere/Song.MP3", {"/nowhere/Song.MP3"}, {"Song.MP3"}},
         {"/nowhere/song.mp3", {"/nowhere/song.mp3"}, {"song.mp3"}},
-        {"/nowhere/sound.wav", {}, {}},
+        {"/nowhere/sound.wav", {"/nowhere/sound.wav"}, {"sound.wav"}},
+        {"/nowhere/Album.FLAC", {"/nowhere/Album.FLAC"}, {"Album.FLAC"}},
+        {"/nowhere/talk.opus", {"/nowhere/talk.opus"}, {"talk.opus"}},
+        {"/nowhere/book.m4b", {"/nowhere/book.m4b"}, {"book.m4b"}},
+        {"/nowhere/raw.aac", {}, {}},
+        {"/nowhere/notes.txt", {}, {}},
         {"http://host/live", {"http://host/live"}, {"live"}},
         {"https://host/live.mp3?x=1", {"https://host/live.mp3?x=1"}, {"live.mp3?x=1"}},
         {"https://host/", {"https://host/"}, {""}},
@@ -290,7 +303,10 @@ TEST_F(AddingHandlersTest, FileItemAppendsUnshortenedLinesInTheDialogsOrder) {
     UiDialogs::SetResponder(r);
     form.N2Click();
     EXPECT_EQ(asked.kind, UiDialogs::FileDialog::Kind::OpenMany);
-    EXPECT_EQ(asked.filter, "MP3|*.mp3*");
+    // The design's own filter first, then every audio type in one.
+    EXPECT_EQ(asked.filter,
+              "MP3|*.mp3*|Звуковые файлы|*.mp1;*.mp2;*.mp3;*.ogg;*.oga;*.opus;*.flac;*.wav;*.aiff;*.aif;*.aifc;"
+              "*.m4a;*.mp4;*.m4b;*.wv;*.ape;*.mpc;*.wma");
     EXPECT_EQ(PlaylistLocations, QStringList({"/old.mp3"}) + chosen);
     QStringList lines;
     for (int i = 0; i < form.PLAY_LIST->count(); ++i) lines << form.PLAY_LIST->item(i)->text();

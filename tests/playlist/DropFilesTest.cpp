@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <sys/stat.h>
 
+#include "AudioTypeFiles.h"
 #include "BoxFixture.h"
 #include "TestSupport.h"
 #include "base/Location.h"
@@ -59,20 +60,38 @@ TEST_F(DropFiles, ThreeFilesAreAppendedInOrderAndCountedWhileTheCurrentEntryStay
     EXPECT_TRUE(form->DropFileTarget1->Files.isEmpty());
 }
 
-TEST_F(DropFiles, AFolderAddsItsMp3Tree) {
+TEST_F(DropFiles, AFolderAddsItsTreeOfAudioFiles) {
     SetEntries("A", 0);
-    const QStringList expected = {MakeFile("music/one.mp3"), MakeFile("music/sub/two.mp3"),
-                                  MakeFile("music/sub/deeper/three.mp3")};
+    const QStringList expected = {MakeFile("music/one.mp3"), MakeFile("music/sub/two.flac"),
+                                  MakeFile("music/sub/deeper/three.opus"), MakeFile("music/sub/tone.wav")};
     MakeFile("music/notes.txt");
-    MakeFile("music/sub/tone.wav");
+    MakeFile("music/sub/cover.jpg");
     EXPECT_EQ(Drop({drops.path() + "/music"}), Qt::LinkAction);
     QStringList added = AddedSince(1);
     added.sort();
     QStringList sorted = expected;
     sorted.sort();
     EXPECT_EQ(added, sorted);
-    EXPECT_EQ(box->count(), 4);
+    EXPECT_EQ(box->count(), 5);
     EXPECT_EQ(CurrentIndex, 0);
+}
+
+// Real files of every audio type, dropped one by one and then as their
+// folder: each is added, in the drop's order and then in readdir order.
+TEST_F(DropFiles, AFileOfEveryAudioTypeAndTheirFolderAreAdded) {
+    SetEntries("A", 0);
+    const QString folder = drops.path() + "/types";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    const QStringList files = AudioTypeFiles::MakeAll(folder, 0.2, &error);
+    ASSERT_FALSE(files.isEmpty()) << error.toStdString();
+    QStringList inFolder;
+    for (const QString& name : TestSupport::ReaddirNames(folder)) inFolder << folder + '/' + name;
+    EXPECT_EQ(Drop(files), Qt::LinkAction);
+    EXPECT_EQ(AddedSince(1), files);
+    EXPECT_EQ(Drop({folder}), Qt::LinkAction);
+    EXPECT_EQ(AddedSince(1 + files.size()), inFolder);
+    EXPECT_EQ(box->count(), 1 + 2 * files.size());
 }
 
 TEST_F(DropFiles, APlaylistFileAppendsItsEntries) {
@@ -114,7 +133,7 @@ TEST_F(DropFiles, NamesThatAreNotUtf8ArriveWithTheirBytes) {
 TEST_F(DropFiles, OtherFilesAddNothingAndShowNothing) {
     SetEntries("AB", 1);
     const QString countText = form->List_Count->text();
-    Drop({MakeFile("notes.txt", "text"), MakeFile("tone.wav"), drops.path() + "/missing.mp3x"});
+    Drop({MakeFile("notes.txt", "text"), MakeFile("tone.aac"), drops.path() + "/missing.mp3x"});
     EXPECT_EQ(Letters(), QString("AB"));
     EXPECT_EQ(box->count(), 2);
     EXPECT_EQ(CurrentIndex, 1);
