@@ -40,7 +40,7 @@ bool RunTool(const QString& program, const QStringList& args) {
 
 struct Tone {
     double hz;
-    const char* kind;  // "wav", "mp3" (lame, gapless header) or "ogg" (Vorbis)
+    const char* kind;  // "wav", "mp3" (lame, with its gapless header), or what ffmpeg makes of the rest
 };
 
 // Sign changes of the left channel in [from, to): twice the frequency a second.
@@ -78,11 +78,16 @@ protected:
         const QString kind = t.kind;
         if (kind == "wav") return wav;
         const QString out = dir_.filePath(QString("t%1.%2").arg(n).arg(kind));
-        if (kind == "mp3")
+        if (kind == "mp3") {
             EXPECT_TRUE(RunTool("lame", {"--quiet", "-b", "192", wav, out})) << "lame";
-        else
-            EXPECT_TRUE(RunTool("ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "libvorbis", "-q:a", "6", out}))
-                << "ffmpeg";
+            return out;
+        }
+        const QStringList codec = kind == "ogg"    ? QStringList{"-c:a", "libvorbis", "-q:a", "6"}
+                                  : kind == "opus" ? QStringList{"-c:a", "libopus", "-b:a", "128k"}
+                                  : kind == "m4a"  ? QStringList{"-c:a", "aac", "-b:a", "192k"}
+                                                   : QStringList{};  // flac: its own
+        EXPECT_TRUE(RunTool("ffmpeg", QStringList{"-v", "error", "-y", "-i", wav} + codec + QStringList{out}))
+            << "ffmpeg " << kind.toStdString();
         return out;
     }
 
@@ -133,15 +138,31 @@ protected:
 };
 
 TEST_F(GaplessJoin, ThreeKindsOfFileInARowJoinWithoutAGap) {
-    const Tone tones[] = {{440, "wav"}, {660, "mp3"}, {880, "ogg"}};
-    QStringList files;
-    for (int n = 0; n < 3; ++n) files << Make(tones[n], n);
-    SetPlaylist(files, 0);
-    StartEntry(0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return CurrentIndex == 2 && form->StoppedFlag; }, 10000));
-    EXPECT_EQ(BASS_GetOutputOpens(), 1u);
-    ExpectJoinedTones(Recorded(), {440, 660, 880}, true);
-    EXPECT_EQ(recorder_->Opens(), 1);
+    const struct {
+        const char* what;
+        Tone tones[3];
+    } rows[] = {
+        {"WAV, MP3, Ogg Vorbis", {{440, "wav"}, {660, "mp3"}, {880, "ogg"}}},
+        {"FLAC, Opus, AAC in MP4", {{440, "flac"}, {660, "opus"}, {880, "m4a"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Each row on a library of its own, recorded from its first open.
+        if (recorder_->Opens() > 0) {
+            Recorded();
+            recorder_ = std::make_unique<AudioTest::DeviceRecorder>(dir_.filePath("out2.fifo"));
+            qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(recorder_->Path()));
+            PlayerCore::EngineInit(-1, nullptr);
+        }
+        QStringList files;
+        for (int n = 0; n < 3; ++n) files << Make(row.tones[n], n);
+        SetPlaylist(files, 0);
+        StartEntry(0);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return CurrentIndex == 2 && form->StoppedFlag; }, 10000));
+        EXPECT_EQ(BASS_GetOutputOpens(), 1u);
+        ExpectJoinedTones(Recorded(), {row.tones[0].hz, row.tones[1].hz, row.tones[2].hz}, true);
+        EXPECT_EQ(recorder_->Opens(), 1);
+    }
 }
 
 // Shuffle draws the entry to follow when it prepares it: the one that sounds
