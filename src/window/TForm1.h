@@ -95,6 +95,10 @@ public:
     void StopAndReset();
     void NextTrack(bool wrap);
     void PreviousTrack(bool wrap);
+    // Steps forward (or back, negative) as that many presses of the skip
+    // buttons would, wrapping round the list, but starts only the entry the
+    // steps end on.
+    void SkipEntries(int steps);
     void Timer3Timer();
     void ShowStreamTitle();
     void Timer4Timer();

@@ -1,0 +1,51 @@
+#pragma once
+// A session bus of a test's own (a real dbus-daemon), which the players the
+// test starts inherit through DBUS_SESSION_BUS_ADDRESS.
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "TestSupport.h"
+
+namespace AppTest {
+
+class PrivateSessionBus {
+public:
+    PrivateSessionBus() {
+        daemon_.setProgram("dbus-daemon");
+        daemon_.setArguments({"--session", "--nofork", "--print-address"});
+        daemon_.start();
+        if (daemon_.waitForStarted(5000)) {
+            TestSupport::WaitUntil([this] { return daemon_.canReadLine(); }, 10000);
+            address_ = daemon_.readLine().trimmed();
+        }
+        if (!address_.isEmpty()) env_ = std::make_unique<EnvOverride>("DBUS_SESSION_BUS_ADDRESS", address_);
+    }
+    ~PrivateSessionBus() {
+        env_.reset();
+        if (connected_) QDBusConnection::disconnectFromBus(ConnectionName());
+        daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    bool Ready() const { return !address_.isEmpty(); }
+    QByteArray Address() const { return address_; }
+    // The test's own connection to the bus, for watching signals.
+    QDBusConnection Connection() {
+        connected_ = true;
+        return QDBusConnection::connectToBus(QString::fromUtf8(address_), ConnectionName());
+    }
+
+private:
+    QString ConnectionName() const {
+        return QStringLiteral("mpris-test-") + QString::number(daemon_.processId());
+    }
+    QProcess daemon_;
+    QByteArray address_;
+    std::unique_ptr<EnvOverride> env_;
+    bool connected_ = false;
+};
+
+}  // namespace AppTest
