@@ -109,13 +109,20 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
         }
         done += n;
     }
-    if (!failure && ::fdatasync(fd) != 0) failure = errno;  // on disk before the rename makes it the file
+    if (!failure && ::fsync(fd) != 0) failure = errno;  // on disk before the rename makes it the file
     if (::close(fd) != 0 && !failure) failure = errno;
     if (!failure && ::rename(temp.constData(), nativeTarget.constData()) != 0) failure = errno;
     if (failure) {
         ::unlink(temp.constData());
         return Fail(error,
                     QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(failure))));
+    }
+    // The rename itself reaches the disk only with its folder: after a power
+    // cut the folder would still name the old file.
+    const int dir = ::open(Location::ToBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
