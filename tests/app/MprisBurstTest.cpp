@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+using AppTest::kObjectPath;
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 // One bus for the test program: the window's connection to "the session

@@ -3,6 +3,8 @@
 // test starts inherit through DBUS_SESSION_BUS_ADDRESS.
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantList>
 #include <QProcess>
 #include <QString>
 #include <memory>
@@ -47,5 +49,15 @@ private:
     std::unique_ptr<EnvOverride> env_;
     bool connected_ = false;
 };
+
+inline const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.sonvara");
+inline const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+// A call to the player made as any bus client makes it; the reply (or the error).
+inline QDBusMessage CallPlayer(const QString& interface, const QString& method, const QVariantList& args = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kObjectPath, interface, method);
+    call.setArguments(args);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 15000);
+}
 
 }  // namespace AppTest
