@@ -374,6 +374,7 @@ void TForm1::BUTTON_SHUFFLEClick() {
 
 void TForm1::Curent_TimeClick() {
     ShowElapsed = !ShowElapsed;
+    SettingsChanged();
     WakeClock();
 }
 
