@@ -430,7 +430,8 @@ TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
         // At most the killed writer's own temporary file is left over...
         QStringList others = QDir(prog.Path()).entryList({"*Config.ini*"}, QDir::Files | QDir::Hidden);
         others.removeAll("Config.ini");
-        EXPECT_TRUE(others.isEmpty() || others == QStringList{".Config.ini.tmp-" + QString::number(childId)})
+        EXPECT_TRUE(others.isEmpty() ||
+                    (others.size() == 1 && others[0].startsWith(".Config.ini.tmp-" + QString::number(childId) + ".")))
             << others.join(' ').toStdString();
     }
     // ...and the next write removes it.
