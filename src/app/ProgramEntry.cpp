@@ -36,11 +36,13 @@ namespace {
 // reads it and does the closing.
 struct CloseSignals {
     int Pipe[2] = {-1, -1};
-    // What a close signal does: until the main window has its caption the
-    // start-up has not restored everything, so the process ends at once with
-    // nothing saved (also while the start-up question is open); from then on
-    // the window closes.
+    // What a close signal does once the main window has its caption: the
+    // window closes (and saves). Before, the start-up has not restored
+    // everything yet; the signal is remembered (CloseWhenStarted), an open
+    // start-up question is closed unanswered, and the window closes as soon
+    // as it has restored the session, so that the close saves it.
     std::function<void()> OnSignal;
+    bool CloseWhenStarted = false;
 };
 CloseSignals Signals;
 
@@ -66,10 +68,13 @@ void WatchCloseSignals(QObject* owner) {
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char buffer[64];
         while (::read(Signals.Pipe[0], buffer, sizeof buffer) > 0) {}
-        if (Signals.OnSignal)
+        if (Signals.OnSignal) {
             Signals.OnSignal();
-        else
-            EndProcess(0);
+        } else {
+            Signals.CloseWhenStarted = true;
+            // The .mp3 question, answered neither way: asked again next time.
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        }
     });
 }
 
@@ -219,6 +224,12 @@ int RunProgram(int argc, char** argv) {
                 // alive after the window has closed: every loop ends now.
                 QCoreApplication::quit();
             };
+            // A signal that came during the start-up closes once the start
+            // has run to its end.
+            if (Signals.CloseWhenStarted)
+                QTimer::singleShot(0, &form, [] {
+                    if (Signals.OnSignal) Signals.OnSignal();
+                });
         });
 
         // The loop shows the main window.

@@ -1,6 +1,7 @@
 #include "base/FileReplace.h"
 
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,7 @@ void RemoveLeftTemporaries(const QString& folder, const QString& fileName) {
         const QString name = entry.Name();
         if (!name.startsWith(prefix)) return EntryStep::Continue;
         bool ok = false;
-        const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+        const qint64 pid = name.mid(prefix.size()).section('.', 0, 0).toLongLong(&ok);
         if (!ok || pid <= 0 || pid == ::getpid()) return EntryStep::Continue;
         if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
             return EntryStep::Continue;  // its writer may still run
@@ -88,8 +89,12 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
                     QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
 
     RemoveLeftTemporaries(folder, targetInfo.fileName());
-    const QByteArray temp =
-        Location::ToBytes(folder + '/' + TempPrefix(targetInfo.fileName()) + QString::number(::getpid()));
+    // The process and a number of its own: the saver thread and the window
+    // may write the same file at once (the playlist saved by hand over
+    // CurPlayList.M3U), and each must write a temporary file of its own.
+    static std::atomic<quint64> writes{0};
+    const QByteArray temp = Location::ToBytes(folder + '/' + TempPrefix(targetInfo.fileName()) +
+                                              QString::number(::getpid()) + '.' + QString::number(++writes));
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                           exists ? (old.st_mode & 07777) : 0666);
     if (fd < 0)
@@ -109,13 +114,20 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
         }
         done += n;
     }
-    if (!failure && ::fdatasync(fd) != 0) failure = errno;  // on disk before the rename makes it the file
+    if (!failure && ::fsync(fd) != 0) failure = errno;  // on disk before the rename makes it the file
     if (::close(fd) != 0 && !failure) failure = errno;
     if (!failure && ::rename(temp.constData(), nativeTarget.constData()) != 0) failure = errno;
     if (failure) {
         ::unlink(temp.constData());
         return Fail(error,
                     QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(failure))));
+    }
+    // The rename itself reaches the disk only with its folder: after a power
+    // cut the folder would still name the old file.
+    const int dir = ::open(Location::ToBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -10,7 +10,8 @@ void RemoveLeftTemporariesOf(const QString& path);
 
 // Replaces the file with bytes in one rename: the bytes go to a temporary
 // file beside it (named after the file and this process), which is flushed
-// to disk and then renamed over the old file. A kill, a crash or a full disk
+// to disk (fsync) and then renamed over the old file, and the folder is
+// flushed after the rename. A kill, a crash or a full disk
 // leaves the old file or the new one, never a cut one; a temporary file that
 // a killed process left behind is removed by the next write. A read-only
 // existing file, or a FIFO, socket or device in its place, is not replaced.

@@ -5,12 +5,16 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <cmath>
 #include <unistd.h>
 
 #include "base/Location.h"
 #include "engine/AudioFiles.h"
+#include "mpris/MprisCalls.h"
 #include "display/ImgRunString.h"
 #include "engine/CoverArt.h"
 #include "playlist/PlayListFunctions.h"
@@ -30,12 +34,15 @@ const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTra
 
 constexpr qlonglong kMicroseconds = 1000000;
 
-// The handler runs once the call has been answered: a message box it opens
-// (a missing file) must not hold the client's call open.
-template <typename F>
-void RunHandler(TForm1& form, F&& body) {
-    QMetaObject::invokeMethod(
-        &form, [&form, body = std::forward<F>(body)] { Guarded(&form, body); }, Qt::QueuedConnection);
+// How long Quit lets open boxes and dialogs end their loops before the window
+// closes from inside them.
+constexpr qint64 kQuitUnwindMs = 500;
+constexpr int kQuitStepMs = 20;
+
+qlonglong SaturatingAdd(qlonglong a, qlonglong b) {
+    qlonglong sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<qlonglong>::max() : std::numeric_limits<qlonglong>::min();
 }
 
 int WholeSeconds(qlonglong microseconds) { return int(std::llround(double(microseconds) / kMicroseconds)); }
@@ -45,6 +52,7 @@ int WholeSeconds(qlonglong microseconds) { return int(std::llround(double(micros
 MprisService::MprisService(TForm1& form, QObject* parent) : QObject(parent), form_(form) {
     new MprisRootAdaptor(this);
     player_ = new MprisPlayerAdaptor(this);
+    calls_ = new MprisCalls(&form_, this);
 }
 
 MprisService::~MprisService() {
@@ -74,6 +82,8 @@ bool MprisService::Register() {
         bus.unregisterObject(kObjectPath);
         return false;
     }
+    // The calls are served at the loop level the window runs at now.
+    calls_->SetBaseLevel();
     lastSent_ = PlayerProperties();
     form_.OnPlayerChange = [this](TForm1::PlayerChange change) {
         if (change == TForm1::PlayerChange::Seeked)
@@ -149,12 +159,17 @@ QVariantMap MprisService::Metadata() const {
     if (form_.PlayingAddress) {
         // The station's current title, as the title line shows it.
         m.insert(QStringLiteral("xesam:url"), location);
-        m.insert(QStringLiteral("xesam:title"), form_.Info_Box->Text());
+        m.insert(QStringLiteral("xesam:title"), Location::PlaylistTitleText(form_.Info_Box->Text()));
         return m;
     }
     const TaudioInfo& tags = form_.CurrentTrackInfo;
-    m.insert(QStringLiteral("xesam:url"), Location::FileUriOf(location));
-    m.insert(QStringLiteral("xesam:title"), tags.Title.isEmpty() ? PlaylistTitles[CurrentIndex] : tags.Title);
+    // An entry kept as a file URI (of another host) is its own URI already.
+    const bool isUri = location.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
+    m.insert(QStringLiteral("xesam:url"), isUri ? location : Location::FileUriOf(location));
+    // A title carries no line breaks or other control characters (ICY and
+    // ID3 titles may), as in the playlist file.
+    m.insert(QStringLiteral("xesam:title"),
+             Location::PlaylistTitleText(tags.Title.isEmpty() ? PlaylistTitles[CurrentIndex] : tags.Title));
     if (!tags.Artist.isEmpty()) m.insert(QStringLiteral("xesam:artist"), QStringList{tags.Artist});
     if (!tags.Album.isEmpty()) m.insert(QStringLiteral("xesam:album"), tags.Album);
     // The cover is looked for once per track, not on every question.
@@ -186,13 +201,10 @@ QStringList MprisRootAdaptor::SupportedMimeTypes() const {
 
 void MprisRootAdaptor::Raise() {
     TForm1& form = service_->Form();
-    RunHandler(form, [&form] { BringWindowForward(&form); });
+    service_->Serve(QStringLiteral("Raise"), [&form] { BringWindowForward(&form); });
 }
 
-void MprisRootAdaptor::Quit() {
-    TForm1& form = service_->Form();
-    RunHandler(form, [&form] { form.BUTTON_QUITClick(); });
-}
+void MprisRootAdaptor::Quit() { service_->Quit(); }
 
 // ---- player ----
 
@@ -217,7 +229,7 @@ void MprisPlayerAdaptor::SetLoopStatus(const QString& status) {
     }
     const bool on = status == QLatin1String("Playlist");
     TForm1& form = service_->Form();
-    RunHandler(form, [&form, on] {
+    service_->Serve(QStringLiteral("LoopStatus"), [&form, on] {
         if (form.RepeatOn != on) form.BUTTON_REPEATClick();
     });
 }
@@ -226,7 +238,7 @@ bool MprisPlayerAdaptor::Shuffle() const { return service_->Form().ShuffleOn; }
 
 void MprisPlayerAdaptor::SetShuffle(bool on) {
     TForm1& form = service_->Form();
-    RunHandler(form, [&form, on] {
+    service_->Serve(QStringLiteral("Shuffle"), [&form, on] {
         if (form.ShuffleOn != on) form.BUTTON_SHUFFLEClick();
     });
 }
@@ -244,7 +256,7 @@ void MprisPlayerAdaptor::SetVolume(double volume) {
     }
     const int level = int(std::lround(std::clamp(volume, 0.0, 1.0) * 100));
     TForm1& form = service_->Form();
-    RunHandler(form, [&form, level] { form.ChangeVolume(level); });
+    service_->Serve(QStringLiteral("Volume"), [&form, level] { form.ChangeVolume(level); });
 }
 
 qlonglong MprisPlayerAdaptor::Position() const {
@@ -259,58 +271,36 @@ bool MprisPlayerAdaptor::CanGoNext() const {
 
 bool MprisPlayerAdaptor::CanPause() const { return !service_->Form().StoppedFlag; }
 
-void MprisPlayerAdaptor::Next() {
-    TForm1& form = service_->Form();
-    RunHandler(form, [&form] { form.BUTTON_SKIPClick(); });
-}
+void MprisPlayerAdaptor::Next() { service_->Skip(1); }
 
-void MprisPlayerAdaptor::Previous() {
-    TForm1& form = service_->Form();
-    RunHandler(form, [&form] { form.BUTTON_REVERSEClick(); });
-}
+void MprisPlayerAdaptor::Previous() { service_->Skip(-1); }
 
 void MprisPlayerAdaptor::Pause() {
     TForm1& form = service_->Form();
-    RunHandler(form, [&form] {
+    service_->Serve(QStringLiteral("Pause"), [&form] {
         if (!form.StoppedFlag && !form.PausedFlag) form.BUTTON_PLAYClick();
     });
 }
 
-void MprisPlayerAdaptor::PlayPause() {
-    TForm1& form = service_->Form();
-    RunHandler(form, [&form] { form.BUTTON_PLAYClick(); });
-}
+void MprisPlayerAdaptor::PlayPause() { service_->PressPlayPause(); }
 
 void MprisPlayerAdaptor::Stop() {
     TForm1& form = service_->Form();
-    RunHandler(form, [&form] { form.BUTTON_STOPClick(); });
+    service_->Serve(QStringLiteral("Stop"), [&form] { form.BUTTON_STOPClick(); });
 }
 
 void MprisPlayerAdaptor::Play() {
     TForm1& form = service_->Form();
-    RunHandler(form, [&form] {
+    service_->Serve(QStringLiteral("Play"), [&form] {
         if (form.StoppedFlag || form.PausedFlag) form.BUTTON_PLAYClick();
     });
 }
 
-void MprisPlayerAdaptor::Seek(qlonglong offset) {
-    MprisService* service = service_;
-    RunHandler(service->Form(), [service, offset] {
-        TForm1& form = service->Form();
-        if (!service->CanSeekNow()) return;
-        const qlonglong target = PlayerCore::GetPositionMicroseconds() + offset;
-        // Past the end is the next entry, before the start the start.
-        if (target > qlonglong(form.TrackSeconds) * kMicroseconds) {
-            form.BUTTON_SKIPClick();
-            return;
-        }
-        form.SeekToSeconds(WholeSeconds(std::max<qlonglong>(target, 0)));
-    });
-}
+void MprisPlayerAdaptor::Seek(qlonglong offset) { service_->SeekBy(offset); }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
     MprisService* service = service_;
-    RunHandler(service->Form(), [service, trackId, position] {
+    service->Serve(QStringLiteral("SetPosition"), [service, trackId, position] {
         TForm1& form = service->Form();
         // A position meant for another track, or outside this one, is ignored.
         if (!service->CanSeekNow() || trackId != service->CurrentTrackId()) return;
@@ -337,9 +327,72 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri) {
     }
     // Added and started as a path a second start hands over.
     TForm1& form = service_->Form();
-    RunHandler(form, [&form, uri] { form.WMCopyData(uri); });
+    service_->Serve(QStringLiteral("OpenUri ") + uri, [&form, uri] { form.WMCopyData(uri); });
 }
 
 void MprisService::RefuseCall(const QString& message) {
     if (calledFromDBus()) sendErrorReply(QDBusError::InvalidArgs, message);
+}
+
+void MprisService::Serve(const QString& kind, std::function<void()> body) {
+    if (quitting_) return;
+    if (!calls_->Post(kind, std::move(body)) && calledFromDBus())
+        sendErrorReply(QDBusError::LimitsExceeded, QStringLiteral("Too many calls are waiting"));
+}
+
+void MprisService::Skip(int step) {
+    pendingSkip_ = int(std::clamp<qint64>(qint64(pendingSkip_) + step, -1000000, 1000000));
+    Serve(QStringLiteral("Skip"), [this] {
+        const int steps = std::exchange(pendingSkip_, 0);
+        if (steps != 0) form_.SkipEntries(steps);
+    });
+}
+
+void MprisService::PressPlayPause() {
+    ++pendingPresses_;
+    Serve(QStringLiteral("PlayPause"), [this] {
+        const qint64 presses = std::exchange(pendingPresses_, 0);
+        if (presses <= 0) return;
+        form_.BUTTON_PLAYClick();
+        if (presses % 2 == 0) form_.BUTTON_PLAYClick();
+    });
+}
+
+void MprisService::SeekBy(qlonglong offset) {
+    pendingSeek_ = SaturatingAdd(pendingSeek_, offset);
+    Serve(QStringLiteral("Seek"), [this] {
+        const qlonglong offset = std::exchange(pendingSeek_, 0);
+        if (!CanSeekNow()) return;
+        const qlonglong length = qlonglong(form_.TrackSeconds) * kMicroseconds;
+        const qlonglong target = SaturatingAdd(PlayerCore::GetPositionMicroseconds(), offset);
+        // Past the end is the next entry, before the start the start.
+        if (target > length) {
+            form_.BUTTON_SKIPClick();
+            return;
+        }
+        form_.SeekToSeconds(WholeSeconds(std::max<qlonglong>(target, 0)));
+    });
+}
+
+void MprisService::Quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    calls_->Clear();
+    quitClock_.start();
+    QuitStep();
+}
+
+void MprisService::QuitStep() {
+    // The handlers that opened boxes or dialogs end first, so that the window
+    // closes from the top of its loop; one that keeps its loop longer does not
+    // hold the quit.
+    const bool blocked = CloseBlockingWindows() || !calls_->WindowFree();
+    if (blocked && quitClock_.elapsed() < kQuitUnwindMs && !form_.Closed()) {
+        QTimer::singleShot(kQuitStepMs, this, [this] { QuitStep(); });
+        return;
+    }
+    if (!form_.Closed()) Guarded(&form_, [this] { form_.BUTTON_QUITClick(); });
+    // A window of its own that is still open (the tag dialog) or a loop below
+    // would keep the process alive after the window has closed.
+    QCoreApplication::quit();
 }

@@ -6,10 +6,13 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusContext>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
+class MprisCalls;
 class TForm1;
 
 class MprisService : public QObject, protected QDBusContext {
@@ -35,13 +38,39 @@ public:
     // Answers the call being delivered with an error: arguments it cannot take.
     void RefuseCall(const QString& message);
 
+    // The call being delivered is answered now and its handler runs once the
+    // window is free (MprisCalls); a waiting call of the same kind is merged
+    // into it. A call that finds the queue full is answered with an error.
+    void Serve(const QString& kind, std::function<void()> body);
+    // Next (+1) and Previous (-1): waiting steps add up, and the entry they
+    // end on starts, once.
+    void Skip(int step);
+    // PlayPause: waiting presses add up; an even number after the first
+    // changes nothing more, so the first press and the odd one out are made.
+    void PressPlayPause();
+    // Seek: waiting offsets add up (saturating).
+    void SeekBy(qlonglong offset);
+    // Quit: served within a second whatever waits. The waiting calls are
+    // dropped, open boxes, dialogs and menus are closed, and the window
+    // closes (and saves) once their loops have ended, or after half a second
+    // from wherever the loop is; then every loop ends.
+    void Quit();
+
 private:
     bool HasTrack() const;
     void ScheduleCompare();
     void EmitChangedProperties();
 
+    void QuitStep();
+
     TForm1& form_;
     class MprisPlayerAdaptor* player_ = nullptr;
+    MprisCalls* calls_ = nullptr;
+    int pendingSkip_ = 0;
+    qint64 pendingPresses_ = 0;
+    qlonglong pendingSeek_ = 0;
+    bool quitting_ = false;
+    QElapsedTimer quitClock_;
     QString serviceName_;
     QVariantMap lastSent_;
     bool comparePending_ = false;

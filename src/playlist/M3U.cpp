@@ -1,5 +1,6 @@
 // M3U playlist files: the reader takes any bytes, the writer replaces the old
 // file only once the new one is complete.
+#include <algorithm>
 #include <string_view>
 
 #include "base/AppError.h"
@@ -133,23 +134,27 @@ void ReadM3U(const QString& path, bool clear) {
     if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ParseM3U(*bytes, path);
 }
 
-void WriteM3U(const QString& path) {
+QByteArray M3UText(const QStringList& locations, const QStringList& titles) {
+    const qsizetype count = std::min(locations.size(), titles.size());
     QByteArray text;
     qsizetype size = 9;
-    for (qsizetype i = 0; i < PlaylistLocations.size(); ++i)
-        size += 12 + PlaylistTitles[i].size() * 2 + PlaylistLocations[i].size() * 2;
+    for (qsizetype i = 0; i < count; ++i) size += 12 + titles[i].size() * 2 + locations[i].size() * 2;
     text.reserve(size);
     text += "#EXTM3U\r\n";
-    for (qsizetype i = 0; i < PlaylistLocations.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         text += "#EXTINF:0,";
         // Each entry stays two lines: a title loses its control characters,
         // a location that cannot stand on one line goes out in a form that
         // reads back as the same location.
-        text += Location::PlaylistTitleText(PlaylistTitles[i]).toUtf8();
+        text += Location::PlaylistTitleText(titles[i]).toUtf8();
         text += "\r\n";
-        text += Location::PlaylistLine(PlaylistLocations[i]).toUtf8();
+        text += Location::PlaylistLine(locations[i]).toUtf8();
         text += "\r\n";
     }
+    return text;
+}
+
+void WriteM3UText(const QString& path, const QByteArray& text) {
     // The new text replaces the old file in one rename, so a crash, a kill or
     // a full disk never leaves a truncated playlist.
     QString reason;
@@ -158,5 +163,7 @@ void WriteM3U(const QString& path) {
         return;  // cannot be created: silently nothing
     throw AppError(QStringLiteral("Ошибка ввода/вывода при записи файла \"%1\" (%2)").arg(path, reason));
 }
+
+void WriteM3U(const QString& path) { WriteM3UText(path, M3UText(PlaylistLocations, PlaylistTitles)); }
 
 }  // namespace PlayListFunctions

@@ -21,6 +21,20 @@ std::function<void()> g_refreshHook;  // the bound view's rebuild, if any
 
 void SetRefreshHook(std::function<void()> hook) { g_refreshHook = std::move(hook); }
 
+namespace {
+std::function<void()> g_changeHook;
+quint64 g_changes = 0;
+
+void Changed() {
+    ++g_changes;
+    if (g_changeHook) g_changeHook();
+}
+}  // namespace
+
+void SetChangeHook(std::function<void()> hook) { g_changeHook = std::move(hook); }
+
+quint64 ChangeCount() { return g_changes; }
+
 void RefreshView() {
     if (g_refreshHook) g_refreshHook();
 }
@@ -30,22 +44,28 @@ void RefreshView() {
 void AddEntry(const QString& location, const QString& title) {
     PlaylistLocations.append(location);
     PlaylistTitles.append(title);
+    Changed();
 }
 
 void AddEntry(const QString& location) { AddEntry(location, Location::DisplayName(FileNamePart(location))); }
 
 void SetTitle(int index, const QString& title) {
-    if (IsEntry(index)) PlaylistTitles[index] = title;
+    if (!IsEntry(index) || PlaylistTitles[index] == title) return;
+    PlaylistTitles[index] = title;
+    Changed();
 }
 
 void DeleteEntry(int index) {
     PlaylistLocations.removeAt(index);
     PlaylistTitles.removeAt(index);
+    Changed();
 }
 
 void ClearEntries() {
+    if (PlaylistLocations.isEmpty() && PlaylistTitles.isEmpty()) return;
     PlaylistLocations.clear();
     PlaylistTitles.clear();
+    Changed();
 }
 
 void KeepOnlyEntry(int index) {
@@ -71,11 +91,13 @@ void ShuffleEntries(int fixedIndex) {
         PlaylistLocations.swapItemsAt(free[i - 1], free[j]);
         PlaylistTitles.swapItemsAt(free[i - 1], free[j]);
     }
+    Changed();
 }
 
 void MoveEntry(int from, int to) {
     PlaylistLocations.move(from, to);
     PlaylistTitles.move(from, to);
+    Changed();
 }
 
 bool IsEntry(int index) {

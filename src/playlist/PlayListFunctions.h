@@ -28,6 +28,12 @@ extern bool AddingForwarded;  // set while a forwarded path is added: no event p
 void SetRefreshHook(std::function<void()> hook);
 void RefreshView();
 
+// Told after every change of the lists (an entry added, removed, moved or
+// retitled), so that the window can save them soon; ChangeCount counts the
+// changes so far.
+void SetChangeHook(std::function<void()> hook);
+quint64 ChangeCount();
+
 using Paths::ExtensionPart;
 using Paths::FileNamePart;
 using Paths::FolderPart;
@@ -60,6 +66,10 @@ std::optional<QByteArray> ReadListFile(const QString& path, Absent absent);
 void ReadM3U(const QString& path, bool clear);
 // Throws AppError when writing fails; the old file is then left as it was.
 void WriteM3U(const QString& path);
+// The text WriteM3U writes for these lists (any thread).
+QByteArray M3UText(const QStringList& locations, const QStringList& titles);
+// Replaces the file with the text; throws WriteM3U's error (any thread).
+void WriteM3UText(const QString& path, const QByteArray& text);
 // Appends the entries of M3U text (any bytes) as read from playlistPath;
 // relative locations get playlistPath's folder.
 void ParseM3U(const QByteArray& bytes, const QString& playlistPath);

@@ -3,11 +3,29 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace UiDialogs {
 namespace {
 Responder g_responder;
+
+// The boxes open now, innermost last. A box that is already showing is not
+// opened again on top of itself: whatever runs inside its loop (the clock
+// moving on to another missing file) would stack the same box without end.
+QList<Message> g_open;
+
+bool SameBox(const Message& a, const Message& b) {
+    return a.text == b.text && a.caption == b.caption && a.icon == b.icon && a.buttons == b.buttons;
 }
+
+struct OpenBox {
+    explicit OpenBox(const Message& m) { g_open.append(m); }
+    ~OpenBox() { g_open.removeLast(); }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+
+}  // namespace
 
 void SetResponder(Responder responder) { g_responder = std::move(responder); }
 void ClearResponder() { g_responder = Responder{}; }
@@ -20,7 +38,14 @@ QString QtFilter(const QString& designFilter) {
     return out.join(";;");
 }
 
+bool IsShowing(const Message& message) {
+    return std::any_of(g_open.cbegin(), g_open.cend(), [&](const Message& m) { return SameBox(m, message); });
+}
+
 Result ShowMessage(QWidget* parent, const Message& message) {
+    // The one already open answers for both: closed, as far as this caller knows.
+    if (IsShowing(message)) return message.buttons == Buttons::Ok ? Result::Ok : Result::Cancel;
+    const OpenBox open(message);
     if (g_responder.message) return g_responder.message(message);
     QMessageBox box(parent);
     box.setText(message.text);

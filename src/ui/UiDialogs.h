@@ -33,8 +33,13 @@ struct FileDialog {
     bool confirmOverwrite = false;
 };
 
-// Blocks until answered. Returns Cancel when the box was closed.
+// Blocks until answered. Returns Cancel when the box was closed. A box with
+// the same message that is already open (lower in the stack of loops) is
+// not opened again: the call returns at once, OK for a box with only OK,
+// else Cancel.
 Result ShowMessage(QWidget* parent, const Message& message);
+// Whether a box with this message is open now.
+bool IsShowing(const Message& message);
 // The chosen files in the dialog's order; empty when cancelled.
 QStringList ShowFileDialog(QWidget* parent, const FileDialog& dialog);
 // The chosen folder without a trailing "/"; empty when cancelled.

@@ -97,7 +97,17 @@ void TForm1::FormShow() {
             errors.push_back(e);
         }
     };
-    step([&] { ReadM3U(ProgramFolder + "CurPlayList.M3U", true); });
+    step([&] {
+        try {
+            ReadM3U(ProgramFolder + "CurPlayList.M3U", true);
+        } catch (const AppError&) {
+            // The user's list stays as it is: neither the saves while the
+            // player runs nor the close replace it.
+            PlaylistUnreadable = true;
+            throw;
+        }
+    });
+    playlistChangesAtRead_ = ChangeCount();
     step([&] { LoadSettings(); });
 
     const qsizetype oldCount = PlaylistLocations.size();
@@ -126,6 +136,8 @@ void TForm1::FormShow() {
             });
         }
     }
+    // From now on what changes is saved as it changes.
+    if (!closed_) StartSaving();
     for (const AppError& e : errors) {
         if (closed_) break;  // closed from an earlier box: the rest would keep the process alive
         ShowHandlerError(this, e);
@@ -133,13 +145,16 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormClose() {
+    // The saves under way end first, so that none of them lands after these.
+    StopSaving();
     // Both files are written, also when the playlist cannot be; its error is
-    // shown once the settings are safe.
+    // shown once the settings are safe. A playlist that could not be read at
+    // start is left as it is.
     std::optional<AppError> playlistError;
     // An installed player's first save makes its folder.
     FileLayout::MakeSettingsFolder(Folders);
     try {
-        WriteM3U(ProgramFolder + "CurPlayList.M3U");
+        if (!PlaylistUnreadable) WriteM3U(ProgramFolder + "CurPlayList.M3U");
     } catch (const AppError& e) {
         playlistError = e;
     }
@@ -147,7 +162,10 @@ void TForm1::FormClose() {
     if (playlistError) ShowHandlerError(this, *playlistError);
 }
 
-void TForm1::FormDestroy() { DropFileTarget1->Unregister(PLAY_LIST); }
+void TForm1::FormDestroy() {
+    StopSaving();
+    DropFileTarget1->Unregister(PLAY_LIST);
+}
 
 void TForm1::WMCopyData(const QString& path) {
     const qsizetype oldCount = PlaylistLocations.size();

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -165,6 +166,29 @@ void TForm1::PreviousTrack(bool wrap) {
     } else {
         CurrentIndex = CurrentIndex - 1;
     }
+    StartCurrentEntry(this);
+}
+
+void TForm1::SkipEntries(int steps) {
+    const int count = int(PlaylistLocations.size());
+    if (steps == 0) return;
+    if (count == 0 || steps == 1 || steps == -1) {
+        if (steps > 0)
+            NextTrack(true);
+        else
+            PreviousTrack(true);
+        return;
+    }
+    // The first step as the button takes it (from an index beyond the list
+    // it wraps), the others round the list.
+    int index = CurrentIndex;
+    if (steps > 0)
+        index = index >= count - 1 ? 0 : index + 1;
+    else
+        index = index - 1 < 0 ? count - 1 : std::min(index - 1, count - 1);
+    const int rest = int((std::abs(qint64(steps)) - 1) % count);
+    index = steps > 0 ? (index + rest) % count : ((index - rest) % count + count) % count;
+    CurrentIndex = index;
     StartCurrentEntry(this);
 }
 
@@ -407,6 +431,7 @@ void TForm1::BUTTON_SHUFFLEClick() {
 
 void TForm1::Curent_TimeClick() {
     ShowElapsed = !ShowElapsed;
+    SettingsChanged();
     WakeClock();
 }
 

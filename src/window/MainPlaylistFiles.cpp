@@ -104,6 +104,7 @@ void TForm1::BUTTON_INTERNETClick() {
             ImportVkpl(file);
         } else if (ext == QLatin1String(".get")) {
             WebListFolder = QStringLiteral("TEST_DL");
+            SettingsChanged();
             ImportGet(file);
         }
     } catch (const AppError&) {

@@ -42,18 +42,11 @@ void TForm1::LoadSettings() {
     SettingsLoaded = readable;
 }
 
-void TForm1::SaveSettings() {
-    // Settings that were never loaded (start-up failed before, or the file
-    // could not be read) would write the defaults over the user's values.
-    if (!SettingsLoaded) return;
-    // All twelve values go into the file in one replacement, so a kill
-    // during the save leaves the old file or the new one. When that one
-    // write fails (folder or file not writable) the save stops silently and
-    // the old file stays.
+std::vector<TIniFile::IniValue> TForm1::SettingsValues() const {
     const QString p = QStringLiteral("player"), P = QStringLiteral("Player");
     auto number = [](int v) { return QString::number(v); };
     auto flag = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
-    Settings->WriteValues({
+    return {
         {p, "Volume", number(VolumeLevel)},
         {P, "Playind", number(CurrentIndex)},
         {P, "Playpos", number(SeekPercent)},
@@ -66,7 +59,18 @@ void TForm1::SaveSettings() {
         {P, "noregext", flag(NoRegExt)},
         {P, "Skindat", SkinFolder},
         {P, "vkovn", WebListFolder},
-    });
+    };
+}
+
+void TForm1::SaveSettings() {
+    // Settings that were never loaded (start-up failed before, or the file
+    // could not be read) would write the defaults over the user's values.
+    if (!SettingsLoaded) return;
+    // All twelve values go into the file in one replacement, so a kill
+    // during the save leaves the old file or the new one. When that one
+    // write fails (folder or file not writable) the save stops silently and
+    // the old file stays.
+    Settings->WriteValues(SettingsValues());
 }
 
 void TForm1::AskAssociation() {
@@ -96,6 +100,7 @@ void TForm1::AskAssociation() {
             break;
         case UiDialogs::Result::No:
             NoRegExt = true;
+            SettingsChanged();
             break;
         default:
             break;

@@ -322,6 +322,7 @@ void TForm1::BUTTON_PLAYLISTClick() {
         resize(SkinWidth, SkinHeight);
         BUTTON_PLAYLIST->Tag = 1;
     }
+    SettingsChanged();
 }
 
 void TForm1::EnumerateSkins(const QString& root) {
@@ -351,12 +352,14 @@ void TForm1::SkinMenuClick(QAction* sender) {
     const qsizetype i = N8->actions().indexOf(sender);
     if (i < 1 || i - 1 >= SkinFolders.size()) return;  // not one of the skin items
     SkinFolder = SkinFolders[i - 1];
+    SettingsChanged();
     LoadSkin();
     update();
 }
 
 void TForm1::N11Click() {
     SkinFolder = FileLayout::DefaultSkinFolder(Folders);
+    SettingsChanged();
     LoadSkin();
     BUTTON_PLAYLIST->Tag = 1;
     update();

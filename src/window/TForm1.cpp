@@ -9,8 +9,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
+#include "base/FileSaver.h"
 #include "base/IniFile.h"
 #include "base/ProgramNames.h"
 #include "base/SonvaraTimer.h"

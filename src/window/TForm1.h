@@ -17,12 +17,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/FileLayout.h"
+#include "base/IniFile.h"
 #include "engine/PlayerCore.h"
 
+class FileSaver;
 class QAction;
 class QLabel;
+class QTimer;
 class QMenu;
 class SkinButton;
 class SonvaraTimer;
@@ -31,7 +35,6 @@ class TDropFileTarget;
 class TForm10;
 class TForm4;
 class TImgRunString;
-class TIniFile;
 class TPictureControl;
 class TPlayListBox;
 class TSkinLabel;
@@ -89,12 +92,32 @@ public:
     void LoadSettings();
     void SaveSettings();
     void AskAssociation();
+    // The twelve values SaveSettings writes, as they stand.
+    std::vector<TIniFile::IniValue> SettingsValues() const;
+
+    // ---- the session on disk while the player runs (MainSaving.cpp) ----
+    // From the end of the start-up on, a change is on disk within about a
+    // second: the playlist after any change of the lists, the settings
+    // after any change of what they keep, and the position every 30 s while
+    // playing and at every pause, stop and track start. The files are
+    // written off the window's thread; the close still writes both itself.
+    void StartSaving();
+    void SettingsChanged();
+    void PlaylistChanged();
+    // Hands what changed to the saver now.
+    void SaveSessionNow();
+    // Waits for the saves under way, and takes no more.
+    void StopSaving();
 
     // ---- playback (MainPlayback.cpp      ) ----
     void StartTrack(const QString& location);
     void StopAndReset();
     void NextTrack(bool wrap);
     void PreviousTrack(bool wrap);
+    // Steps forward (or back, negative) as that many presses of the skip
+    // buttons would, wrapping round the list, but starts only the entry the
+    // steps end on.
+    void SkipEntries(int steps);
     void Timer3Timer();
     // In a file's last seconds: the entry that follows at its end is opened
     // and decoding, so that it joins on without a gap.
@@ -130,6 +153,7 @@ public:
     enum class PlayerChange { State, Seeked };
     std::function<void(PlayerChange)> OnPlayerChange;
     void PlayerChanged(PlayerChange change = PlayerChange::State) {
+        SettingsChanged();  // the position, the volume, the modes, the entry
         if (OnPlayerChange) OnPlayerChange(change);
     }
 
@@ -180,6 +204,9 @@ public:
     QString ProgramFolder;        // the settings' folder (Config.ini, CurPlayList.M3U), ends in "/"
     std::unique_ptr<TIniFile> Settings;
     bool SettingsLoaded = false;  // set by LoadSettings; SaveSettings writes only then
+    // Set when CurPlayList.M3U was there at start but could not be read (too
+    // large, no permission, no regular file): it is then never replaced.
+    bool PlaylistUnreadable = false;
     bool NoRegExt = false;
     QString WebListFolder;
 
@@ -257,4 +284,11 @@ private:
     // successor was prepared (the end takes the same draw); -1: none yet.
     int shuffleDraw_ = -1;
     int EntryAfterEnd();
+    // The saves while the player runs (MainSaving.cpp).
+    std::unique_ptr<FileSaver> saver_;
+    QTimer* saveSoon_ = nullptr;      // a second after the first change not yet saved
+    QTimer* savePosition_ = nullptr;  // every 30 s while playing
+    bool settingsDue_ = false;
+    bool playlistDue_ = false;
+    quint64 playlistChangesAtRead_ = 0;
 };

@@ -6,16 +6,22 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QUrl>
 #include <QVariantMap>
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 #include "AppTestSupport.h"
 #include "AudioTypeFiles.h"
+#include "SessionBus.h"
 #include "base/IniFile.h"
 #include "engine/AudioFiles.h"
 
@@ -24,46 +30,12 @@ namespace {
 using AppTest::EndsWithZero;
 using AppTest::EnvOverride;
 using AppTest::Installation;
+using AppTest::CallPlayer;
+using AppTest::PrivateSessionBus;
 using TestSupport::WaitUntil;
 
-const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.sonvara");
-const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
-
-// A session bus of the test's own, which the players it starts inherit.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus() {
-        daemon_.setProgram("dbus-daemon");
-        daemon_.setArguments({"--session", "--nofork", "--print-address"});
-        daemon_.start();
-        if (daemon_.waitForStarted(5000)) {
-            WaitUntil([this] { return daemon_.canReadLine(); }, 10000);
-            address_ = daemon_.readLine().trimmed();
-        }
-        if (!address_.isEmpty()) env_ = std::make_unique<EnvOverride>("DBUS_SESSION_BUS_ADDRESS", address_);
-    }
-    ~PrivateSessionBus() {
-        env_.reset();
-        if (connected_) QDBusConnection::disconnectFromBus(ConnectionName());
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-    bool Ready() const { return !address_.isEmpty(); }
-    // The test's own connection to the bus, for watching signals.
-    QDBusConnection Connection() {
-        connected_ = true;
-        return QDBusConnection::connectToBus(QString::fromUtf8(address_), ConnectionName());
-    }
-
-private:
-    QString ConnectionName() const {
-        return QStringLiteral("mpris-test-") + QString::number(daemon_.processId());
-    }
-    QProcess daemon_;
-    QByteArray address_;
-    std::unique_ptr<EnvOverride> env_;
-    bool connected_ = false;
-};
+using AppTest::kBusName;
+using AppTest::kObjectPath;
 
 struct ClientResult {
     int exitCode = -1;
@@ -402,6 +374,92 @@ TEST_F(Mpris, MutedNothingIsHeardAndTheLevelWaitsForTheUnmute) {
     TIniFile saved(inst_.Folder() + "Config.ini");
     EXPECT_EQ(saved.ReadInteger("player", "Volume", -1), 40);
     EXPECT_TRUE(saved.ReadBool("Player", "Mute", false));
+}
+
+// The edges of the calls: offsets at the ends of their range, titles with
+// line breaks, entries kept as file URIs, volumes that are no number.
+TEST_F(Mpris, OffsetsTitlesAddressesAndVolumesAtTheirEdges) {
+    const QString broken = inst_.Folder() + "broken.mp3";
+    ASSERT_TRUE(MakeTagged(broken, 30, "Строка один\r\nстрока два\tконец", "Артист", "Альбом"));
+    const QString list = inst_.Folder() + "uri.m3u";
+    ASSERT_TRUE(AppTest::WriteAll(list, "file://otherhost/music/song.mp3\r\n"));
+    player_ = inst_.Start({first_, broken, list});
+    ASSERT_TRUE(WaitFor({"status"}, "Playing", 20000)) << player_->readAllStandardError().constData();
+
+    auto seek = [](qlonglong offset) {
+        return [offset] { return CallPlayer("org.mpris.MediaPlayer2.Player", "Seek", {offset}); };
+    };
+    auto setVolume = [](double v) {
+        return [v] {
+            return CallPlayer("org.freedesktop.DBus.Properties", "Set",
+                              {"org.mpris.MediaPlayer2.Player", "Volume", QVariant::fromValue(QDBusVariant(v))});
+        };
+    };
+    auto next = [] { return CallPlayer("org.mpris.MediaPlayer2.Player", "Next"); };
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::function<QDBusMessage()> call;
+        QStringList ask;
+        QString expected;  // "<2" for a number below 2
+    } cases[] = {
+        // Past the end is the next entry, however far: no overflow back to the start.
+        {"Seek(INT64_MAX)", seek(std::numeric_limits<qlonglong>::max()), {"metadata", "xesam:title"},
+         "Строка один  строка два конец"},
+        {"Seek(INT64_MIN)", seek(std::numeric_limits<qlonglong>::min()), {"position"}, "<2"},
+        {"Seek(INT64_MAX) twice over", seek(std::numeric_limits<qlonglong>::max()), {"metadata", "xesam:url"},
+         "file://otherhost/music/song.mp3"},
+        {"Volume NaN", setVolume(std::nan("")), {"volume"}, "0.600000"},
+        {"Volume inf", setVolume(inf), {"volume"}, "0.600000"},
+        {"Volume -inf", setVolume(-inf), {"volume"}, "0.600000"},
+        {"Next wraps to the first", next, {"metadata", "xesam:title"}, "Первая"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDBusMessage reply = c.call();
+        EXPECT_NE(reply.errorName(), "org.freedesktop.DBus.Error.NoReply");
+        const bool below = c.expected.startsWith('<');
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const QString now = Ask(c.ask);
+                return below ? now.toDouble() < c.expected.mid(1).toDouble() : now == c.expected;
+            },
+            5000))
+            << Ask(c.ask).toStdString();
+    }
+}
+
+// The real player with real message boxes: 300 Next over missing files
+// open one "not found" box, the window answers all the while, and Quit ends
+// the player (having saved) within a second with the box still open.
+TEST_F(Mpris, ABurstOfNextOverMissingFilesOpensOneBoxAndQuitStillEndsThePlayer) {
+    QStringList list{first_};
+    for (int i = 1; i <= 9; ++i) list << inst_.Folder() + QStringLiteral("missing%1.mp3").arg(i);
+    player_ = inst_.Start(list, QString(), QString(), false);
+    ASSERT_TRUE(WaitFor({"status"}, "Playing", 20000)) << player_->readAllStandardError().constData();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (int i = 0; i < 300; ++i)
+        bus.send(QDBusMessage::createMethodCall(kBusName, kObjectPath, "org.mpris.MediaPlayer2.Player", "Next"));
+    qint64 longest = 0;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 1500) {
+        QElapsedTimer wait;
+        wait.start();
+        const QDBusMessage reply = CallPlayer("org.freedesktop.DBus.Properties", "Get",
+                                              {"org.mpris.MediaPlayer2.Player", "PlaybackStatus"});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        longest = std::max(longest, wait.elapsed());
+    }
+    EXPECT_LT(longest, 1000) << "the window was held";
+
+    QElapsedTimer quitting;
+    quitting.start();
+    EXPECT_EQ(CallPlayer("org.mpris.MediaPlayer2", "Quit").type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(EndsWithZero(*player_, 10000));
+    EXPECT_LT(quitting.elapsed(), 1000);
+    EXPECT_EQ(AppTest::PlaylistOf(inst_.Folder() + "CurPlayList.M3U"), list);
 }
 
 // Without a session bus (none named, or one that is gone) the player starts,

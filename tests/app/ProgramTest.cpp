@@ -1,5 +1,6 @@
 // The real player, started as a process from a temporary program folder.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -85,25 +86,54 @@ TEST(Program, CloseSignalsSaveAndExitWithZero) {
     }
 }
 
-// The program folder became unwritable while the player ran: at close both
-// files keep their old contents and the player still ends with 0.
+// The program folder cannot be written while the player runs: the saves
+// after a change and the one at close all fail, both files keep their old
+// contents and the player still ends with 0.
 TEST(Program, AnUnwritableFolderKeepsTheOldFilesAtClose) {
     Installation inst;
     const QByteArray config = "[player]\r\nnoregext=1\r\nVolume=20\r\n";
     const QByteArray playlist = (kTone + "\r\n").toUtf8();
     ASSERT_TRUE(WriteAll(inst.Folder() + "Config.ini", config));
     ASSERT_TRUE(WriteAll(inst.Folder() + "CurPlayList.M3U", playlist));
-    auto first = inst.Start({kOther}, "ok");
-    ASSERT_TRUE(AppTest::WaitListening(15000));
     {
         AppTest::ReadOnlyFolder locked(inst.Folder());
         ASSERT_TRUE(locked.Active());
+        auto first = inst.Start({kOther}, "ok");
+        ASSERT_TRUE(AppTest::WaitListening(15000));
+        QThread::msleep(2500);  // the added entry's save has been tried
         Stop(*first);
         EXPECT_TRUE(EndsWithZero(*first, 15000));
     }
     EXPECT_EQ(ReadAll(inst.Folder() + "Config.ini"), config);
     EXPECT_EQ(ReadAll(inst.Folder() + "CurPlayList.M3U"), playlist);
     EXPECT_EQ(QDir(inst.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // and the player
+}
+
+// A restored playlist over the size limit is refused with its message and,
+// like any list that could not be read, is never replaced: not by the saves
+// after a change, not at close.
+TEST(Program, ARestoredPlaylistOverTheSizeLimitIsNeverReplaced) {
+    for (const qint64 size : {qint64(1) << 30, qint64(300) << 20}) {
+        SCOPED_TRACE(size);
+        Installation inst;
+        const QString list = inst.Folder() + "CurPlayList.M3U";
+        const QByteArray head = ("#EXTM3U\r\n" + kTone + "\r\n").toUtf8();
+        ASSERT_TRUE(WriteAll(list, head));
+        ASSERT_TRUE(QFile::resize(list, size));  // sparse: no disk for the rest
+        auto first = inst.Start({kOther}, "ok");
+        ASSERT_TRUE(AppTest::WaitListening(15000));
+        QThread::msleep(2500);  // the added entry's save would have run
+        Stop(*first);
+        ASSERT_TRUE(EndsWithZero(*first, 15000));
+        const QString errors = QString::fromUtf8(first->readAllStandardError());
+        EXPECT_TRUE(errors.contains("не удалось прочитать файл")) << errors.toStdString();
+        EXPECT_EQ(QFileInfo(list).size(), size);
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(head.size()), head);
+        // The settings are kept all the same.
+        EXPECT_EQ(ReadAll(inst.Folder() + "Config.ini").count('='), 12);
+    }
 }
 
 // A start whose restored playlist and one command-line playlist cannot be
@@ -180,18 +210,21 @@ TEST(Program, ACloseSignalWithAMessageBoxOpenSavesAndEnds) {
     EXPECT_EQ(ReadAll(inst.Folder() + "Config.ini").count('='), 12);
 }
 
-// A close signal while the start-up question is still open ends the process
-// at once: nothing has been restored yet, so nothing is saved.
-TEST(Program, ACloseSignalDuringStartUpEndsThePlayerWithoutSaving) {
+// A close signal while the start-up question is still open closes the
+// question unanswered, lets the start restore the session and then closes
+// the window, which saves it; the question comes again at the next start.
+TEST(Program, ACloseSignalDuringTheStartUpQuestionSavesAndEnds) {
     Installation inst(QByteArray{});
-    auto p = inst.Start({}, QString(), QString(), false);
+    auto p = inst.Start({kTone}, QString(), QString(), false);
     QThread::msleep(1500);
     Stop(*p);
     const bool ended = EndsWithZero(*p, 10000);
     if (!ended) p->kill();
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(QFile::exists(inst.Folder() + "Config.ini"));
-    EXPECT_FALSE(QFile::exists(inst.Folder() + "CurPlayList.M3U"));
+    EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), QStringList{kTone});
+    EXPECT_EQ(ReadAll(inst.Folder() + "Config.ini").count('='), 12);
+    TIniFile saved(inst.Folder() + "Config.ini");
+    EXPECT_FALSE(saved.ReadBool("Player", "noregext", true));
 }
 
 TEST(Program, TheAssociationQuestionUntilNoIsAnswered) {
@@ -397,7 +430,8 @@ TEST(Settings, KilledWhileSavingLeavesACompleteFile) {
         // At most the killed writer's own temporary file is left over...
         QStringList others = QDir(prog.Path()).entryList({"*Config.ini*"}, QDir::Files | QDir::Hidden);
         others.removeAll("Config.ini");
-        EXPECT_TRUE(others.isEmpty() || others == QStringList{".Config.ini.tmp-" + QString::number(childId)})
+        EXPECT_TRUE(others.isEmpty() ||
+                    (others.size() == 1 && others[0].startsWith(".Config.ini.tmp-" + QString::number(childId) + ".")))
             << others.join(' ').toStdString();
     }
     // ...and the next write removes it.
