@@ -59,13 +59,6 @@ bool WaitFor(const QStringList& args, const QString& expected, int timeoutMs = 1
 
 double Number(const QStringList& args) { return Ask(args).toDouble(); }
 
-// A call made as any bus client makes it; the reply (or the error).
-QDBusMessage CallPlayer(const QString& interface, const QString& method, const QVariantList& args = {}) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kObjectPath, interface, method);
-    call.setArguments(args);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, 15000);
-}
-
 // A tagged MP3 of the given length, made by the encoder, with a front cover
 // when a picture is given.
 bool MakeTagged(const QString& path, int seconds, const QString& title, const QString& artist,
