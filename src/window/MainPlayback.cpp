@@ -53,10 +53,13 @@ void SelectCurrentLine(TPlayListBox* box) {
 
 }  // namespace
 
-// Four characters are cut, which takes ".mp3" off but leaves the dot of ".aiff".
+// Four characters are cut, which takes ".mp3" off but leaves the dot of
+// ".aiff"; never more than the extension with its dot, so that a ".wv" file
+// keeps the last letter of its name.
 static QString BaseNameOf(const QString& location) {
     QString baseName = Location::DisplayName(FileNamePart(location));
-    baseName.chop(4);
+    const qsizetype dot = baseName.lastIndexOf('.');
+    baseName.chop(dot >= 0 ? std::min<qsizetype>(4, baseName.size() - dot) : 4);
     return baseName;
 }
 

@@ -25,6 +25,7 @@ TEST_F(PlaybackTest, TitleComesFromTagsOrTheFileName) {
         {"tone1s.mp3", "Song.mp3", QStringLiteral("Неизвестный артист- Song")},
         {"tagged.mp3", "Other - Name.mp3", QStringLiteral("A- T")},  // the tags win over the name
         {"tone1s.aiff", "Song.aiff", QStringLiteral("Неизвестный артист- Song.")},
+        {"tone1s.mp3", "Song.wv", QStringLiteral("Неизвестный артист- Song")},  // a short extension cuts no letter
         {"tone1s.mp3", "Artist-.mp3", QStringLiteral("Artist- Без названия")},
         {"tone1s.mp3", "-.mp3", QStringLiteral("Неизвестный артист- Без названия")},
         {"tone1s.mp3", "A-B-C.mp3", QStringLiteral("A- B-C")},  // split at the first dash
