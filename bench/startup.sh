@@ -124,7 +124,7 @@ measure_sound() {
     sleep 0.005
   done
   stop_player
-  # The reader ends when the device closes; one still waiting for a device is ended here.
+  # The reader reads on until it is ended, so that no device open or write waits.
   kill "$READER" 2>/dev/null
   wait "$READER" 2>/dev/null
   READER=
