@@ -12,7 +12,8 @@
 //   - the join: two 1-s files, the second joined on with BASS_ChannelSetNext;
 //     the frames between the last loud frame of the first (positive) and
 //     the first loud frame of the second (negative) (goal: 0, at most 1 ms),
-//     and the process's CPU while both play, beside the CPU of one 2-s file.
+//     and the process's CPU while both play, beside the CPU of one 2-s file
+//     in the same round (their difference is what the change costs).
 // Prints medians of ROUNDS rounds (5; a first numeric argument sets it).
 #include <algorithm>
 #include <atomic>
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
         }
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", rec.Path().c_str(), 1);
-        std::vector<double> closedMs, closedSilent, openMs, gaps, joinedCpu, singleCpu;
+        std::vector<double> closedMs, closedSilent, openMs, gaps, joinedCpu, singleCpu, changeCpu;
         std::mt19937 random(23);
         for (int r = 0; r < rounds; ++r) {
             // The device opens on the play, as at the player's start.
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
             gaps.push_back(gap);
             failed += !PlayOut(rec, longer, "", cpu, gap);
             singleCpu.push_back(cpu);
+            changeCpu.push_back(joinedCpu.back() - cpu);
         }
         const double buffer = 1000.0 * BASS_GetDeviceBufferFrames() / kDeviceRate;
         BASS_Free();
@@ -273,8 +275,8 @@ int main(int argc, char** argv) {
                     Range(openMs).c_str());
         std::printf("silence at a track change (BASS_ChannelSetNext): %.0f frames (%.2f ms, %s; goal at most 1 ms)\n",
                     Median(gaps), Median(gaps) * 1000 / kDeviceRate, Range(gaps).c_str());
-        std::printf("CPU for 2 s of sound: two files joined %.1f ms, one file %.1f ms, the change %+.1f ms\n",
-                    Median(joinedCpu), Median(singleCpu), Median(joinedCpu) - Median(singleCpu));
+        std::printf("CPU for 2 s of sound: two files joined %.1f ms, one file %.1f ms; the change %+.1f ms (%s)\n",
+                    Median(joinedCpu), Median(singleCpu), Median(changeCpu), Range(changeCpu).c_str());
     }
     std::filesystem::remove_all(dir);
     if (failed) std::printf("audio_join: %d measurements heard nothing\n", failed);
