@@ -148,15 +148,15 @@ trap '[ -n "$READER" ] && kill "$READER" 2>/dev/null; cleanup' EXIT
 QPA=offscreen
 [ -n "${DISPLAY:-}" ] && QPA=xcb
 
-# One measurement of case $1; prints its figure(s).
-lay_sonvara() {  # $1: empty | mid | big
+# The player's files for a list of $1 entries: empty, mid or big.
+lay_sonvara() {
   case "$1" in
     empty) rm -f "$T/prog/CurPlayList.M3U"; write_config 0 ;;
     mid) cp "$T/list.mid" "$T/prog/CurPlayList.M3U"; write_config $((MID / 2)) ;;
     big) cp "$T/list.big" "$T/prog/CurPlayList.M3U"; write_config $((ENTRIES / 2)) ;;
   esac
 }
-written_back=ok
+# One measurement of case $1 (what_list); prints its figure(s).
 run_case() {
   local what=${1%_*} list=${1##*_}
   case "$what" in
@@ -168,9 +168,6 @@ run_case() {
         measure_until sonvara_window env QT_QPA_PLATFORM=xcb "$T/prog/sonvara"
       else
         measure_until socket_answers env QT_QPA_PLATFORM=offscreen "$T/prog/sonvara"
-      fi
-      if [ "$list" = big ] && [ "$(grep -c '^#EXTINF' "$T/prog/CurPlayList.M3U")" -ne "$ENTRIES" ]; then
-        written_back=lost
       fi ;;
     sound)
       lay_sonvara empty
@@ -198,6 +195,7 @@ cases="$cases sound_empty"
 # Rounds: every case once a round, in turn, the peer's cases right after the
 # player's; every other round backwards, so that neither always goes first.
 declare -A ms frames
+written_back=ok
 for round in $(seq "$RUNS"); do
   order=$cases
   [ $((round % 2)) -eq 0 ] && order=$(echo $cases | tr ' ' '\n' | tac | tr '\n' ' ')
@@ -205,6 +203,9 @@ for round in $(seq "$RUNS"); do
     set -- $(run_case "$c")
     ms[$c]="${ms[$c]:-} $1"
     [ $# -gt 1 ] && frames[$c]="${frames[$c]:-} $2"
+    if [[ "$c" == *_big ]] && [ "$(grep -c '^#EXTINF' "$T/prog/CurPlayList.M3U")" -ne "$ENTRIES" ]; then
+      written_back=lost
+    fi
   done
 done
 
