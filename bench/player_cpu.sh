@@ -105,7 +105,7 @@ sample() {
 HZ=$(getconf CLK_TCK)
 
 # One run: prints "cpu-seconds-per-30s wakeups-per-second rss-kB schedstat-cpu-per-30s x-server-cpu-per-30s
-# audio-thread-wakeups-per-second".
+# audio-thread-wakeups-per-second audio-thread-wakeups".
 measure() {  # $1: playing | scrolling | paused | stopped | unmapped
   local stop=0 song=$SONG
   [ "$1" = stopped ] && stop=1
@@ -142,7 +142,7 @@ measure() {  # $1: playing | scrolling | paused | stopped | unmapped
   awk -v hz="$HZ" -v d="$DURATION" -v rss="$rss" -v x="$((xb - xa))" '
     FNR == NR { t[$1] = $2; n[$1] = $3; v[$1] = $4; next }
     { dt += $2 - t[$1]; dn += $3 - n[$1]; dv += $4 - v[$1]; if ($5) da += $4 - v[$1] }
-    END { printf "%.3f %.1f %d %.3f %.3f %.1f\n", dt / hz * 30 / d, dv / d, rss, dn / 1e9 * 30 / d, x / hz * 30 / d, da / d }' \
+    END { printf "%.3f %.1f %d %.3f %.3f %.1f %d\n", dt / hz * 30 / d, dv / d, rss, dn / 1e9 * 30 / d, x / hz * 30 / d, da / d, da }' \
     <(echo "$a") <(echo "$b")
 }
 
@@ -180,5 +180,10 @@ for state in ${STATES:-playing scrolling paused stopped unmapped}; do
     "$state:" "$(echo -n "$rows" | median 1)" "$(echo -n "$rows" | median 4)" "$(echo -n "$rows" | median 2)" \
     "$(echo -n "$rows" | median 6)" "$(echo -n "$rows" | median 3)" "$(echo -n "$rows" | median 5)" \
     "$(echo -n "$rows" | awk '{printf "%s/%s/%s ", $1, $2, $6}')"
+  # Past the hold nothing may wake an audio thread: any switch at all in any run counts.
+  case "$state" in
+    paused|stopped) echo -n "$rows" | awk -v s="$state" '{n += $7} END {
+      printf "%s past the 3 s hold: %d audio-thread wake-ups in all runs (goal: none): %s\n", s, n, n ? "NOT met" : "met" }' ;;
+  esac
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
