@@ -11,7 +11,11 @@
 # in these states: playing with the window shown (waveform running, a title
 # that fits), the same with a title too long for its line (it scrolls),
 # paused and stopped with the window shown (nothing moving), and playing
-# with the window unmapped (nothing to draw). Two floors beside them: ffmpeg
+# with the window unmapped (nothing to draw). Beside the whole process's
+# wake-ups, those of its audio threads: SDL's device thread and the audio
+# library's own (the threads other than the main one that keep the
+# program's name). Paused and stopped are measured from IDLE_SETTLE (4) s
+# on, past the 3 s the output stays open after the last sound. Two floors beside them: ffmpeg
 # decoding the same DURATION seconds of the file to its null output, and the
 # engine alone (bench/engine_cpu: the audio library playing the file with the
 # same output and no window), when it has been built. Each state runs RUNS
@@ -19,13 +23,15 @@
 # own CPU over the same window. BENCH_DISPLAY=:N (and BENCH_XSERVER_PID) runs
 # on that X server, a real Xorg say, instead of a fresh Xvfb.
 # Goals: playing <= 0.18 s and <= 80 wake-ups/s; paused and stopped <= 0.02 s
-# and <= 5 wake-ups/s; unmapped about the engine alone.
+# and <= 5 wake-ups/s, none of them on an audio thread; unmapped about the
+# engine alone.
 #   usage: bench/player_cpu.sh [build-folder or bin-folder] [runs] [seconds]
 set -u
 ARG=${1:-${SONVARA_BIN_DIR:-$(dirname "$0")/../build}}
 RUNS=${2:-3}
 DURATION=${3:-${CPU_SECONDS:-30}}
 SETTLE=${SETTLE:-3}
+IDLE_SETTLE=${IDLE_SETTLE:-4}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 if [ -x "$ARG/sonvara" ]; then BIN=$ARG; else BIN=$ARG/bin; fi
 [ -x "$BIN/sonvara" ] || { echo "no player at $BIN/sonvara" >&2; exit 2; }
@@ -75,24 +81,31 @@ lay_files() {  # $1: 1 = stopped, 0 = playing; $2: the song
   printf "$cfg" >"$T/prog/Config.ini"
 }
 
-# One line per thread: "tid ticks nanoseconds voluntary-switches".
+# One line per thread: "tid ticks nanoseconds voluntary-switches audio"
+# (audio: 1 for an audio thread, see above).
 sample() {
-  local t f tid ticks ns vol
+  local t f tid ticks ns vol name audio program
+  program=$(cat /proc/"$1"/comm 2>/dev/null)
   for t in /proc/"$1"/task/*; do
     f=$(cat "$t/stat" 2>/dev/null) || continue
     tid=${f%% *}
+    name=$(cat "$t/comm" 2>/dev/null)
+    audio=0
+    [[ "$name" == SDLAudio* ]] && audio=1
+    [ "$name" = "$program" ] && [ "$tid" != "$1" ] && audio=1
     f=${f##*) }
     set -- $f
     ticks=$((${12} + ${13}))
     ns=0
     read -r ns _ <"$t/schedstat" 2>/dev/null
     vol=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)
-    echo "$tid $ticks $ns ${vol:-0}"
+    echo "$tid $ticks $ns ${vol:-0} $audio"
   done
 }
 HZ=$(getconf CLK_TCK)
 
-# One run: prints "cpu-seconds-per-30s wakeups-per-second rss-kB schedstat-cpu-per-30s x-server-cpu-per-30s".
+# One run: prints "cpu-seconds-per-30s wakeups-per-second rss-kB schedstat-cpu-per-30s x-server-cpu-per-30s
+# audio-thread-wakeups-per-second audio-thread-wakeups".
 measure() {  # $1: playing | scrolling | paused | stopped | unmapped
   local stop=0 song=$SONG
   [ "$1" = stopped ] && stop=1
@@ -113,7 +126,7 @@ measure() {  # $1: playing | scrolling | paused | stopped | unmapped
     sleep 0.5
     xdotool windowfocus --sync "$win" key space  # the player's pause key
   fi
-  sleep "$SETTLE"
+  case "$1" in paused|stopped) sleep "$IDLE_SETTLE" ;; *) sleep "$SETTLE" ;; esac
   local a b xa xb
   xa=$(server_ticks)
   a=$(sample "$PLAYER")
@@ -128,8 +141,8 @@ measure() {  # $1: playing | scrolling | paused | stopped | unmapped
   # Thread by thread: a thread seen only at the end started in the window.
   awk -v hz="$HZ" -v d="$DURATION" -v rss="$rss" -v x="$((xb - xa))" '
     FNR == NR { t[$1] = $2; n[$1] = $3; v[$1] = $4; next }
-    { dt += $2 - t[$1]; dn += $3 - n[$1]; dv += $4 - v[$1] }
-    END { printf "%.3f %.1f %d %.3f %.3f\n", dt / hz * 30 / d, dv / d, rss, dn / 1e9 * 30 / d, x / hz * 30 / d }' \
+    { dt += $2 - t[$1]; dn += $3 - n[$1]; dv += $4 - v[$1]; if ($5) da += $4 - v[$1] }
+    END { printf "%.3f %.1f %d %.3f %.3f %.1f %d\n", dt / hz * 30 / d, dv / d, rss, dn / 1e9 * 30 / d, x / hz * 30 / d, da / d, da }' \
     <(echo "$a") <(echo "$b")
 }
 
@@ -163,8 +176,14 @@ for state in ${STATES:-playing scrolling paused stopped unmapped}; do
     [ "$r" = none ] && { echo "$state: the window was not shown"; continue 2; }
     rows="$rows$r"$'\n'
   done
-  printf '%-10s CPU %s s per 30 s (scheduler: %s s), wake-ups %s /s, RSS %s kB, X server %s s   (runs: %s)\n' \
+  printf '%-10s CPU %s s per 30 s (scheduler: %s s), wake-ups %s /s (audio threads %s /s), RSS %s kB, X server %s s   (runs: %s)\n' \
     "$state:" "$(echo -n "$rows" | median 1)" "$(echo -n "$rows" | median 4)" "$(echo -n "$rows" | median 2)" \
-    "$(echo -n "$rows" | median 3)" "$(echo -n "$rows" | median 5)" "$(echo -n "$rows" | awk '{printf "%s/%s ", $1, $2}')"
+    "$(echo -n "$rows" | median 6)" "$(echo -n "$rows" | median 3)" "$(echo -n "$rows" | median 5)" \
+    "$(echo -n "$rows" | awk '{printf "%s/%s/%s ", $1, $2, $6}')"
+  # Past the hold nothing may wake an audio thread: any switch at all in any run counts.
+  case "$state" in
+    paused|stopped) echo -n "$rows" | awk -v s="$state" '{n += $7} END {
+      printf "%s past the 3 s hold: %d audio-thread wake-ups in all runs (goal: none): %s\n", s, n, n ? "NOT met" : "met" }' ;;
+  esac
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
