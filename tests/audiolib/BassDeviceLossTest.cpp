@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/prctl.h>
 
 #include "AudioTestSupport.h"
 
@@ -33,8 +34,12 @@ public:
         env.insert("HOME", dir_.path());
         env.insert("XDG_RUNTIME_DIR", dir_.path());
         server_.setProcessEnvironment(env);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.setStandardOutputFile(QProcess::nullDevice());
+        // Its output goes to a file, never to the test's own: a server left
+        // behind by a test that died must not hold the runner's pipe open.
+        server_.setStandardOutputFile(dir_.filePath("pulseaudio.log"), QIODevice::Append);
+        server_.setStandardErrorFile(dir_.filePath("pulseaudio.log"), QIODevice::Append);
+        // It ends with the test, however the test ends.
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                                      "--disable-shm=yes", "--log-level=error", "-L", "module-null-sink sink_name=null",
                                      "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + dir_.filePath("native")});
