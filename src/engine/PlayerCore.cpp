@@ -98,22 +98,20 @@ void EngineInit(int device, void* window) {
 
 void OpenStream(const QString& location) {
     if (State.Prepared != 0 && location == State.PreparedLocation) {
+        // Taken as it is: it may be sounding already.
         const HSTREAM joined = State.Prepared;
         State.Prepared = 0;
         State.PreparedLocation.clear();
         FreeStream();
         CurrentStream = joined;
-        BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
-        State.LinkInfo = StreamInfo;
-        State.SeenTagsGeneration = 0;
-        return;
+    } else {
+        FreeStream();
+        if (IsUrl(location))
+            CurrentStream =
+                BASS_StreamCreateURL(location.toUtf8().constData(), 0, State.OpenFlags, nullptr, nullptr);
+        else if (IsPlayableFile(location))
+            CurrentStream = CreateFileStream(location);
     }
-    FreeStream();
-    if (IsUrl(location))
-        CurrentStream =
-            BASS_StreamCreateURL(location.toUtf8().constData(), 0, State.OpenFlags, nullptr, nullptr);
-    else if (IsPlayableFile(location))
-        CurrentStream = CreateFileStream(location);
     BASS_ChannelGetInfo(CurrentStream, &StreamInfo);
     State.LinkInfo = StreamInfo;
     State.SeenTagsGeneration = 0;
@@ -155,8 +153,6 @@ void DropPrepared() {
     State.Prepared = 0;
     State.PreparedLocation.clear();
 }
-
-const QString& PreparedLocation() { return State.PreparedLocation; }
 
 JoinedStart::JoinedStart() { State.KeepPrepared = true; }
 

@@ -53,8 +53,6 @@ void FreeStream();
 // never prepared. Preparing the location already prepared costs nothing.
 void PrepareNext(const QString& location);
 void DropPrepared();
-// The location prepared to join on; empty when none.
-const QString& PreparedLocation();
 // For the track start after an end: while it lives, freeing the ended stream
 // leaves the prepared one alone (it may be sounding already); if nothing took
 // it by the end of the start, it is dropped.
