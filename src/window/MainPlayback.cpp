@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "base/Location.h"
 #include "base/SonvaraTimer.h"
@@ -152,13 +153,19 @@ static void StartCurrentEntry(TForm1* form) {
     SelectCurrentLine(form->PLAY_LIST);
 }
 
+// The entry after `current`, as the skip button and a track's end move on:
+// the next one (from an index below the list too, which names no entry),
+// the first after the last when wrapping, else none.
+static std::optional<int> IndexAfter(int current, int count, bool wrap) {
+    if (current < count - 1) return current + 1;
+    if (wrap) return 0;
+    return std::nullopt;
+}
+
 void TForm1::NextTrack(bool wrap) {
-    if (CurrentIndex >= PlaylistLocations.size() - 1) {
-        if (!wrap) return;
-        CurrentIndex = 0;
-    } else {
-        CurrentIndex = CurrentIndex + 1;
-    }
+    const std::optional<int> next = IndexAfter(CurrentIndex, PlaylistLocations.size(), wrap);
+    if (!next) return;
+    CurrentIndex = *next;
     StartCurrentEntry(this);
 }
 
@@ -186,7 +193,7 @@ void TForm1::SkipEntries(int steps) {
     // it wraps), the others round the list.
     int index = CurrentIndex;
     if (steps > 0)
-        index = index >= count - 1 ? 0 : index + 1;
+        index = *IndexAfter(index, count, true);
     else
         index = index - 1 < 0 ? count - 1 : std::min(index - 1, count - 1);
     const int rest = int((std::abs(qint64(steps)) - 1) % count);
@@ -282,8 +289,7 @@ int TForm1::EntryAfterEnd() {
             shuffleDraw_ = int(QRandomGenerator::global()->bounded(quint32(count)));
         return shuffleDraw_;
     }
-    if (CurrentIndex < count - 1) return CurrentIndex + 1;
-    return RepeatOn && count > 0 ? 0 : -1;
+    return IndexAfter(CurrentIndex, count, RepeatOn).value_or(-1);
 }
 
 // How long before a file's end its successor is opened: its decoder fills
