@@ -6,7 +6,7 @@ namespace bassimpl {
 
 int OutputDevice::FramesFor(int rate) {
     int frames = 128;
-    while (frames * 2 < 0.095 * rate) frames *= 2;
+    while (frames * 2 < kMaxOutputSeconds * 0.95 * rate) frames *= 2;
     return frames;
 }
 

@@ -16,6 +16,10 @@
 
 namespace bassimpl {
 
+// The longest an output buffer lasts (the device opens with less): the
+// frames handed over but not heard yet are never more than this.
+constexpr double kMaxOutputSeconds = 0.1;
+
 class OutputDevice {
 public:
     using Clock = std::chrono::steady_clock;

@@ -21,14 +21,12 @@
 #include <vector>
 
 #include "audiolib/BassDecoder.h"
+#include "audiolib/BassDevice.h"
 #include "audiolib/BassTags.h"
 
 namespace bassimpl {
 
 constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
-// The longest an output buffer lasts (the library's device opens with less):
-// the frames handed over but not heard yet are never more than this.
-constexpr double kMaxOutputSeconds = 0.1;
 // How long Play waits for a file's first buffer to be decoded, so that the
 // first callback already has sound; a slow disk past this starts a buffer late.
 constexpr auto kPrimeWait = std::chrono::milliseconds(50);
