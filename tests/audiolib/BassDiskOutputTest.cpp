@@ -210,7 +210,7 @@ TEST_F(BassDiskOutput, PausesAndResumesContinueAtTheNextFrame) {
     ASSERT_TRUE(WaitFor([] { return BASS_ChannelIsActive(CurrentStream) == BASS_ACTIVE_STOPPED; }, 6000));
     EXPECT_EQ(BASS_GetOutputOpens(), 1u) << "a pause keeps the device";
     const QByteArray out = Recorded();
-    EXPECT_EQ(recorder_->Opens(), 1);
+    EXPECT_EQ(recording_->Opens(), 1);
     const auto* samples = reinterpret_cast<const qint16*>(out.constData());
     const qsizetype frames = out.size() / 4;
     // The frames heard, with the silences of the pauses taken out.

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "AudioTestSupport.h"
-#include "DeviceRecorder.h"
+#include "DiskOutputFixture.h"
 #include "PlaybackFixture.h"
 
 using namespace PlayListFunctions;
@@ -56,19 +56,15 @@ class GaplessJoin : public PlaybackTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        recorder_ = std::make_unique<AudioTest::DeviceRecorder>(dir_.filePath("out.fifo"));
-        ASSERT_TRUE(recorder_->Ready());
-        oldDriver_ = qgetenv("SDL_AUDIODRIVER");
-        // Read when the window starts the library.
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(recorder_->Path()));
+        // Made first: the window starts the library.
+        recording_ = std::make_unique<AudioTest::DiskRecording>(dir_.filePath("out.fifo"));
+        ASSERT_TRUE(recording_->Ready());
         PlaybackTest::SetUp();
     }
     void TearDown() override {
         PlaybackTest::TearDown();
-        Recorded();
-        qputenv("SDL_AUDIODRIVER", oldDriver_.isNull() ? QByteArray("dummy") : oldDriver_);
-        qunsetenv("SDL_DISKAUDIOFILE");
+        recording_->Stop();
+        recording_.reset();
     }
 
     // One second of a tone in a file of its kind.
@@ -91,12 +87,7 @@ protected:
         return out;
     }
 
-    QByteArray Recorded() {
-        PlayerCore::FreeStream();
-        BASS_Free();
-        recorder_->Stop();
-        return recorder_->Bytes();
-    }
+    QByteArray Recorded() { return recording_->Stop(); }
 
     // The recording holds the tones one after the other, each a second long,
     // from the first loud frame: no quiet stretch anywhere in them (a gap),
@@ -133,8 +124,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<AudioTest::DeviceRecorder> recorder_;
-    QByteArray oldDriver_;
+    std::unique_ptr<AudioTest::DiskRecording> recording_;
 };
 
 TEST_F(GaplessJoin, ThreeKindsOfFileInARowJoinWithoutAGap) {
@@ -148,10 +138,10 @@ TEST_F(GaplessJoin, ThreeKindsOfFileInARowJoinWithoutAGap) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         // Each row on a library of its own, recorded from its first open.
-        if (recorder_->Opens() > 0) {
-            Recorded();
-            recorder_ = std::make_unique<AudioTest::DeviceRecorder>(dir_.filePath("out2.fifo"));
-            qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(recorder_->Path()));
+        if (recording_->Opens() > 0) {
+            recording_->Stop();
+            recording_.reset();
+            recording_ = std::make_unique<AudioTest::DiskRecording>(dir_.filePath("out2.fifo"));
             PlayerCore::EngineInit(-1, nullptr);
         }
         QStringList files;
@@ -161,7 +151,7 @@ TEST_F(GaplessJoin, ThreeKindsOfFileInARowJoinWithoutAGap) {
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return CurrentIndex == 2 && form->StoppedFlag; }, 10000));
         EXPECT_EQ(BASS_GetOutputOpens(), 1u);
         ExpectJoinedTones(Recorded(), {row.tones[0].hz, row.tones[1].hz, row.tones[2].hz}, true);
-        EXPECT_EQ(recorder_->Opens(), 1);
+        EXPECT_EQ(recording_->Opens(), 1);
     }
 }
 
