@@ -257,7 +257,7 @@ void TForm1::Timer3Timer() {
                  PlaylistView::FormatCount(text, std::int64_t(CurrentIndex) + 1, PLAY_LIST->count()));
 
     PaceClock();
-    PrepareNextEntry();
+    PrepareNextEntry(position);
     if (!PlayerCore::StreamEnded()) return;
     const QString failure = PlayingAddress ? PlayerCore::StreamFailure() : QString();
     // The next entry may be sounding already: the stop leaves it to the start
@@ -296,9 +296,9 @@ int TForm1::EntryAfterEnd() {
 // two seconds ahead, and the clock ticks at least once a second until then.
 constexpr int kJoinLeadSeconds = 4;
 
-void TForm1::PrepareNextEntry() {
+void TForm1::PrepareNextEntry(std::int32_t positionSeconds) {
     if (StoppedFlag || PlayingAddress || TrackSeconds <= 0) return;
-    if (TrackSeconds - PlayerCore::GetPositionSeconds() > kJoinLeadSeconds) return;
+    if (TrackSeconds - positionSeconds > kJoinLeadSeconds) return;
     const int next = EntryAfterEnd();
     if (IsEntry(next))
         PlayerCore::PrepareNext(PlaylistLocations[next]);

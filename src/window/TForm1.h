@@ -119,9 +119,10 @@ public:
     // steps end on.
     void SkipEntries(int steps);
     void Timer3Timer();
-    // In a file's last seconds: the entry that follows at its end is opened
-    // and decoding, so that it joins on without a gap.
-    void PrepareNextEntry();
+    // In a file's last seconds (the clock's tick gives the position it
+    // shows): the entry that follows at its end is opened and decoding, so
+    // that it joins on without a gap.
+    void PrepareNextEntry(std::int32_t positionSeconds);
     void ShowStreamTitle();
     void Timer4Timer();
     // Starts the clock; it rides on the waveform's frames while they run.
