@@ -35,12 +35,14 @@ constexpr std::int64_t kUrlProbeBytes = 32 * 1024;
 constexpr std::int64_t kUrlAnalyzeMicroseconds = 250'000;
 
 // FFmpeg says only "I/O error" for a refused certificate; its own message
-// names it. The last error message of each thread is kept for that, and
-// nothing is printed: broken files would otherwise fill stderr.
+// names it. While a thread connects, its last error message is kept for
+// that; nothing is printed, and decoding (where broken files report error
+// after error) formats nothing.
 thread_local char lastLogError[256];
+thread_local bool keepingErrors = false;
 
 void KeepErrorMessage(void* avcl, int level, const char* format, va_list args) {
-    if (level > AV_LOG_ERROR) return;
+    if (level > AV_LOG_ERROR || !keepingErrors) return;
     int prefix = 1;
     av_log_format_line(avcl, level, format, args, lastLogError, sizeof lastLogError, &prefix);
 }
@@ -203,7 +205,10 @@ bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, cons
     AVDictionary* ioOptions = nullptr;
     av_dict_copy(&ioOptions, options, 0);
     ArmDeadline();
+    lastLogError[0] = '\0';
+    keepingErrors = true;
     const int rc = avio_open2(&io_, url.c_str(), AVIO_FLAG_READ, &fmt_->interrupt_callback, &ioOptions);
+    keepingErrors = false;
     av_dict_free(&ioOptions);
     if (rc < 0) {
         FailedWith(rc);
@@ -370,7 +375,6 @@ bool Decoder::Open(const std::string& location, bool url) {
 
     const AVInputFormat* format = nullptr;
     failure_ = Failure::None;
-    lastLogError[0] = '\0';
     if (url && !ConnectAddress(target, opts, format)) {
         av_dict_free(&opts);
         return false;
