@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -47,6 +48,18 @@ public:
     ~IcecastLoopback() { Stop(); }
 
     bool Ready() const { return ready_; }
+    // What a failed start saw, for the test's message: the source's last
+    // answer from the server and the end of the server's error log.
+    QString Diagnosis() const {
+        QFile log(dir_.filePath("log/error.log"));
+        QByteArray tail;
+        if (log.open(QIODevice::ReadOnly)) tail = log.readAll().right(1500);
+        return QString("icecast2 and ffmpeg (scripts/install-deps) are needed; port %1; source: %2; "
+                       "server log:\n%3")
+            .arg(port_)
+            .arg(QString::fromUtf8(SourceAnswer().left(200)))
+            .arg(QString::fromUtf8(tail));
+    }
     QString Url() const { return QString("http://127.0.0.1:%1%2").arg(port_).arg(mount_); }
 
     // The source's new title, as a station's playout software announces it.
@@ -178,27 +191,14 @@ private:
     }
 
     // The source's side of the protocol: the mount claimed with the password,
-    // then the chain paced at its own duration.
+    // then the chain paced at its own duration. A handshake that the server
+    // does not answer in time (a loaded machine) is tried again, as a
+    // station's playout reconnects, until the fixture stops.
     void SendChain() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int fd = -1;
+        while (!stopSource_ && (fd = Claim()) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
         if (fd < 0) return;
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port_);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval wait{5, 0};  // a server that stops answering never holds the test
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        const QByteArray request = "SOURCE " + mount_.toUtf8() + " HTTP/1.0\r\nAuthorization: Basic " +
-                                   QByteArray("source:" + QByteArray(kPassword)).toBase64() +
-                                   "\r\nContent-Type: application/ogg\r\nIce-Name: " + kStation + "\r\n\r\n";
-        char reply[256];
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
-            ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size() ||
-            ::recv(fd, reply, sizeof reply, 0) <= 0) {
-            ::close(fd);
-            return;
-        }
         const double bytesPerSecond = chain_.size() / chainSeconds_;
         const auto start = std::chrono::steady_clock::now();
         qsizetype sent = 0;
@@ -217,6 +217,37 @@ private:
         ::close(fd);
     }
 
+    // A socket on which the server accepted this source, or -1.
+    int Claim() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port_);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval wait{5, 0};  // a server that stops answering never holds the test
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        const QByteArray request = "SOURCE " + mount_.toUtf8() + " HTTP/1.0\r\nAuthorization: Basic " +
+                                   QByteArray("source:" + QByteArray(kPassword)).toBase64() +
+                                   "\r\nContent-Type: application/ogg\r\nIce-Name: " + kStation + "\r\n\r\n";
+        char reply[256];
+        ssize_t got = -1;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+            ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size())
+            got = ::recv(fd, reply, sizeof reply, 0);
+        const QByteArray answer = got > 0 ? QByteArray(reply, int(got)) : QByteArray("no answer");
+        {
+            std::lock_guard<std::mutex> hold(answerLock_);
+            sourceAnswer_ = answer;
+        }
+        if (!answer.contains(" 200")) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     QString mount_;
     QByteArray chain_;
     double chainSeconds_ = 0;
@@ -227,6 +258,14 @@ private:
     QProcess source_;
     quint16 port_ = 0;
     bool ready_ = false;
+    // The server's last answer to the chain source's handshake (the ffmpeg
+    // source's is not seen), written by the source thread.
+    QByteArray SourceAnswer() const {
+        std::lock_guard<std::mutex> hold(answerLock_);
+        return sourceAnswer_.isEmpty() ? QByteArray("none seen") : sourceAnswer_;
+    }
+    mutable std::mutex answerLock_;
+    QByteArray sourceAnswer_;
 };
 
 }  // namespace AudioTest

@@ -12,7 +12,7 @@ using namespace PlayListFunctions;
 
 TEST_F(PlaybackTest, AnIcecastStationPlaysWithItsLiveTitles) {
     AudioTest::IcecastLoopback station;
-    ASSERT_TRUE(station.Ready()) << "icecast2 and ffmpeg (scripts/install-deps) are needed";
+    ASSERT_TRUE(station.Ready()) << station.Diagnosis().toStdString();
     const QString first = QString::fromUtf8("Группа Петля - Первая песня");
     ASSERT_TRUE(station.SetTitle(first));
 
@@ -46,7 +46,7 @@ TEST_F(PlaybackTest, AnIcecastStationPlaysWithItsLiveTitles) {
 // An Ogg Vorbis station is heard too, with the codec's nominal bit rate.
 TEST_F(PlaybackTest, AnIcecastOggStationPlays) {
     AudioTest::IcecastLoopback station(AudioTest::IcecastLoopback::Format::OggVorbis);
-    ASSERT_TRUE(station.Ready()) << "icecast2 and ffmpeg (scripts/install-deps) are needed";
+    ASSERT_TRUE(station.Ready()) << station.Diagnosis().toStdString();
     SetPlaylist({station.Url()}, 0);
     StartEntry(0);
     ASSERT_TRUE(TestSupport::WaitUntil(
@@ -70,7 +70,7 @@ TEST_F(PlaybackTest, AnIcecastOggStationShowsEachSongsTitleAndFormat) {
                                                                   {32000, 1, 3.0, "Третья", "Группа В"}});
     ASSERT_FALSE(chain.isEmpty());
     AudioTest::IcecastLoopback station(chain, 9.0);
-    ASSERT_TRUE(station.Ready()) << "icecast2 (scripts/install-deps) is needed";
+    ASSERT_TRUE(station.Ready()) << station.Diagnosis().toStdString();
     SetPlaylist({station.Url()}, 0);
     StartEntry(0);
     struct Song {
