@@ -20,7 +20,7 @@ cleanup() { [ -n "$FIRST" ] && kill -KILL "$FIRST" 2>/dev/null; if [ -n "${KEEP:
 trap cleanup EXIT
 mkdir -p "$T/prog" "$T/run" "$T/config" "$T/data" "$T/home" "$T/music"
 chmod 700 "$T/run"
-cp "$BIN/sonvara" "$T/prog/" && cp -r "$BIN/skins" "$T/prog/"
+cp "$BIN/sonvara" "$BIN/sonvara-audio.so" "$T/prog/" && cp -r "$BIN/skins" "$T/prog/"
 printf '[player]\r\nnoregext=1\r\n' > "$T/prog/Config.ini"
 export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/config XDG_DATA_HOME=$T/data HOME=$T/home
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy SONVARA_DIALOG_ANSWERS=

@@ -13,5 +13,5 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$T/prog" "$T/run" "$T/config" "$T/data" "$T/music"
 chmod 700 "$T/run"
-cp "$1/sonvara" "$T/prog/" && cp -r "$1/skins" "$T/prog/"
+cp "$1/sonvara" "$1/sonvara-audio.so" "$T/prog/" && cp -r "$1/skins" "$T/prog/"
 export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/config XDG_DATA_HOME=$T/data

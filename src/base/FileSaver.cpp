@@ -1,6 +1,6 @@
 #include "base/FileSaver.h"
 
-FileSaver::FileSaver() : thread_([this] { Run(); }) {}
+FileSaver::FileSaver() = default;
 
 FileSaver::~FileSaver() {
     {
@@ -8,7 +8,7 @@ FileSaver::~FileSaver() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void FileSaver::Save(const QString& file, std::function<void()> job) {
@@ -23,6 +23,10 @@ void FileSaver::Save(const QString& file, std::function<void()> job) {
             }
         }
         if (!replaced) waiting_.push_back({file, std::move(job)});
+        // The thread comes with the first save: a start that changes nothing
+        // makes none, and making one then cannot wait behind the audio
+        // library's load, which holds the lock that a new thread's start takes.
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_all();
 }

@@ -3,7 +3,8 @@
 // playlist's text and waiting for the disk never hold the window. Each file
 // has one slot: a save asked for while an older one of the same file still
 // waits replaces it (only the newest contents are worth writing). Saves run
-// one after another, in the order their files were first asked for.
+// one after another, in the order their files were first asked for. The
+// thread starts with the first save.
 #include <QString>
 #include <condition_variable>
 #include <deque>

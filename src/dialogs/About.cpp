@@ -1,10 +1,12 @@
 #include "dialogs/About.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,9 +31,14 @@ QPixmap ProgramIcon() {
         FileLayout::FindInSkinRoots(FileLayout::OfThisProgram(), QStringLiteral("Import_13.Ico"));
     const WholeFile data = ReadWholeFile(file, kListFileLimit);
     if (data.ok()) {
-        QPixmap shipped;
-        if (shipped.loadFromData(data.bytes))
-            return shipped.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // The icon reader only: a guess would load every image plugin.
+        QBuffer buffer;
+        buffer.setData(data.bytes);
+        QImageReader reader(&buffer, "ico");
+        reader.setAutoDetectImageFormat(false);
+        const QImage shipped = reader.read();
+        if (!shipped.isNull())
+            return QPixmap::fromImage(shipped.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     QPixmap icon(32, 32);
     icon.fill(Qt::transparent);
@@ -89,7 +96,8 @@ TForm4::TForm4(QWidget* parent)
     Image1 = new QLabel(GroupBox1);
     Image1->setObjectName("Image1");
     Image1->setGeometry(8, 16, 33, 33);
-    Image1->setPixmap(ProgramIcon());
+    // The picture comes at the first show: reading it loads an image plugin,
+    // which at start would wait for the audio library's load.
 
     Label1 = DialogSupport::MakeLabel(GroupBox1, "Label1", QPoint(72, 16), QStringLiteral("Sonvara 1.0 "));
     {
@@ -164,6 +172,7 @@ void TForm4::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        Image1->setPixmap(ProgramIcon());
         DialogSupport::CenterOnScreen(this);
     }
 }

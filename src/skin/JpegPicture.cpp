@@ -148,6 +148,10 @@ QImage DecodeSkinBitmap(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer, "BMP");
+    // Only Qt's own bitmap reader: otherwise every image plugin (SVG, GIF,
+    // ICO, JPEG) is loaded to be asked first, which is most of a skin's
+    // load at start.
+    reader.setAutoDetectImageFormat(false);
     // The header's size is checked before anything is decoded: a run-length
     // coded bitmap of a few bytes may claim any size.
     const QSize size = reader.size();

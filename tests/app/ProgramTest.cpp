@@ -86,6 +86,28 @@ TEST(Program, CloseSignalsSaveAndExitWithZero) {
     }
 }
 
+// The audio library is a module beside the program. Without it, or with a
+// file there that is no library, the player still starts and answers, says
+// on stderr why it has no sound, keeps the file it was given and ends with 0.
+TEST(Program, WithoutItsAudioModuleThePlayerRunsSilentAndSaysWhy) {
+    for (const QByteArray& module : {QByteArray(), QByteArray("not a library")}) {
+        SCOPED_TRACE(module.isNull() ? "missing" : "not a library");
+        Installation inst;
+        ASSERT_TRUE(inst.Ready()) << inst.CopyError().toStdString();
+        const QString path = inst.ExeFolder() + "sonvara-audio.so";
+        ASSERT_TRUE(QFile::remove(path));
+        if (!module.isNull()) WriteAll(path, module);
+        auto first = inst.Start({kTone});
+        ASSERT_TRUE(AppTest::WaitListening(15000)) << first->readAllStandardError().constData();
+        Stop(*first);
+        ASSERT_TRUE(EndsWithZero(*first, 15000)) << first->readAllStandardError().constData();
+        const QString log = QString::fromUtf8(first->readAllStandardError());
+        EXPECT_TRUE(log.contains(QStringLiteral("звук недоступен")) && log.contains("sonvara-audio.so"))
+            << log.toStdString();
+        EXPECT_EQ(PlaylistOf(inst.Folder() + "CurPlayList.M3U"), QStringList{kTone});
+    }
+}
+
 // The program folder cannot be written while the player runs: the saves
 // after a change and the one at close all fail, both files keep their old
 // contents and the player still ends with 0.
@@ -106,7 +128,8 @@ TEST(Program, AnUnwritableFolderKeepsTheOldFilesAtClose) {
     }
     EXPECT_EQ(ReadAll(inst.Folder() + "Config.ini"), config);
     EXPECT_EQ(ReadAll(inst.Folder() + "CurPlayList.M3U"), playlist);
-    EXPECT_EQ(QDir(inst.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // and the player
+    // and the player with its audio module
+    EXPECT_EQ(QDir(inst.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 // A restored playlist over the size limit is refused with its message and,
@@ -252,6 +275,7 @@ TEST(Program, TheDesktopEntryStartsThePlayerFromAnOddFolder) {
     const QString odd = inst.Root() + "my \"odd\" $HOME 'player'/";
     ASSERT_TRUE(QDir().mkpath(odd));
     ASSERT_TRUE(QFile::copy(inst.Exe(), odd + "sonvara"));
+    ASSERT_TRUE(QFile::copy(inst.ExeFolder() + "sonvara-audio.so", odd + "sonvara-audio.so"));
     QFile::setPermissions(odd + "sonvara", QFile::permissions(inst.Exe()));
     ASSERT_EQ(QProcess::execute("cp", {"-r", inst.Folder() + "skins", odd}), 0);
 

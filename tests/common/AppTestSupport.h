@@ -184,9 +184,11 @@ public:
         if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath();
         QDir().mkpath(ExeFolder());
         exe_ = ExeFolder() + "sonvara";
-        QFile source(bin + "/sonvara");
-        copied_ = source.copy(exe_);
-        if (!copied_) copyError_ = source.fileName() + ": " + source.errorString();
+        // The audio library is a module of its own: beside a portable
+        // player, in the library folder of an installed one.
+        const QString module = installed_ ? Prefix() + SONVARA_TESTS_INSTALL_LIBDIR "/sonvara/" : ExeFolder();
+        QDir().mkpath(module);
+        copied_ = Copy(bin + "/sonvara", exe_) && Copy(bin + "/sonvara-audio.so", module + "sonvara-audio.so");
         QFile::setPermissions(exe_, QFile::permissions(exe_) | QFileDevice::ExeOwner);
         if (installed_) TestSupport::CopyTree(TestSupport::SourceDir() + "skins", ShippedSkins());
         QDir().mkpath(prog_.Root() + "home");
@@ -228,6 +230,13 @@ public:
     }
 
 private:
+    bool Copy(const QString& from, const QString& to) {
+        QFile source(from);
+        if (source.copy(to)) return true;
+        copyError_ = source.fileName() + ": " + source.errorString();
+        return false;
+    }
+
     TestSupport::ProgramFolder prog_;
     bool installed_ = false;
     QString exe_;

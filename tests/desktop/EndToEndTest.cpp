@@ -52,6 +52,7 @@ public:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString bin = BinDir();
         ok_ = QFile::copy(bin + "sonvara", Prog() + "sonvara") &&
+              QFile::copy(bin + "sonvara-audio.so", Prog() + "sonvara-audio.so") &&
               QFile::setPermissions(Prog() + "sonvara",
                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDirIterator it(bin + "skins", QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
