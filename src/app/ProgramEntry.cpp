@@ -23,6 +23,7 @@
 #include "display/StartupActivation.h"
 #include "dialogs/TagDLG.h"
 #include "mpris/MprisService.h"
+#include "playlist/M3UReadAhead.h"
 #include "ui/HandlerBinding.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
@@ -166,6 +167,9 @@ int RunProgram(int argc, char** argv) {
         SingleInstance::HandOff(forwarded, startup, SingleInstance::LaunchStartupId());
         return 0;
     }
+
+    // The restored playlist is read while Qt and the window start.
+    PlayListFunctions::ReadM3UAhead(folders.settings + "CurPlayList.M3U");
 
     // On Wayland the skinned window goes to XWayland when there is one; the
     // platform is given as an argument, so that programs the player starts

@@ -8,6 +8,7 @@
 #include "base/Location.h"
 #include "base/WholeFile.h"
 #include "engine/PlayerCore.h"
+#include "playlist/M3UReadAhead.h"
 #include "playlist/PlayListFunctions.h"
 #include "text/CodePage.h"
 
@@ -92,12 +93,13 @@ LineLocation LocationOfLine(const QString& text, const QString& folder) {
 
 }  // namespace
 
-void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
+std::vector<M3UEntry> M3UEntries(const QByteArray& bytes, const QString& playlistPath) {
     const QString folder = FolderPart(playlistPath);
     // A byte-order mark is no part of the first line.
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     // A title waits for its location; a second "#EXTINF" before a location,
     // or the end of the file, drops the waiting one, so both lists stay paired.
+    std::vector<M3UEntry> entries;
     QString pendingTitle;
     bool hasTitle = false;
     for (const QByteArray& raw : SplitTextLines(text, true)) {
@@ -111,11 +113,16 @@ void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
             continue;
         }
         if (line.startsWith('#')) continue;
-        const LineLocation entry = LocationOfLine(LineText(line), folder);
-        AddEntry(entry.location, hasTitle ? pendingTitle : entry.title);
+        LineLocation entry = LocationOfLine(LineText(line), folder);
+        entries.push_back({std::move(entry.location), hasTitle ? pendingTitle : std::move(entry.title)});
         hasTitle = false;
         pendingTitle.clear();
     }
+    return entries;
+}
+
+void ParseM3U(const QByteArray& bytes, const QString& playlistPath) {
+    for (const M3UEntry& entry : M3UEntries(bytes, playlistPath)) AddEntry(entry.location, entry.title);
 }
 
 std::optional<QByteArray> ReadListFile(const QString& path, Absent absent) {
@@ -129,9 +136,16 @@ std::optional<QByteArray> ReadListFile(const QString& path, Absent absent) {
 }
 
 void ReadM3U(const QString& path, bool clear) {
+    // The restored list may have been read already, while the program started.
+    std::optional<std::vector<M3UEntry>> read = TakeReadAhead(path);
     if (clear) ClearEntries();
-    // Only a file counts; a folder of that name is no playlist.
-    if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ParseM3U(*bytes, path);
+    if (!read) {
+        // Only a file counts; a folder of that name is no playlist.
+        const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet);
+        if (!bytes) return;
+        read = M3UEntries(*bytes, path);
+    }
+    for (const M3UEntry& entry : *read) AddEntry(entry.location, entry.title);
 }
 
 QByteArray M3UText(const QStringList& locations, const QStringList& titles) {

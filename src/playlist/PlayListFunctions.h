@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "base/Paths.h"
 
@@ -73,6 +74,12 @@ void WriteM3UText(const QString& path, const QByteArray& text);
 // Appends the entries of M3U text (any bytes) as read from playlistPath;
 // relative locations get playlistPath's folder.
 void ParseM3U(const QByteArray& bytes, const QString& playlistPath);
+// The same entries, for the lists to take (any thread).
+struct M3UEntry {
+    QString location;
+    QString title;
+};
+std::vector<M3UEntry> M3UEntries(const QByteArray& bytes, const QString& playlistPath);
 // The file's text: 8-bit lines ending at CR, LF or CR LF, without the ends.
 // With stopAtEof a 0x1A byte ends the text.
 QList<QByteArray> SplitTextLines(const QByteArray& bytes, bool stopAtEof);

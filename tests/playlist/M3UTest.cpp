@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "base/AppError.h"
 #include "base/Location.h"
+#include "playlist/M3UReadAhead.h"
 #include "playlistbox/PlayListBox.h"
 #include "playlistbox/PlaylistView.h"
 #include "skin/SkinLabel.h"
@@ -59,6 +60,27 @@ TEST_F(PlaylistModelTest, ReadingWhatWasWrittenGivesTheSameEntries) {
     for (const auto& [l, t] : entries) locations << l, titles << t;
     EXPECT_EQ(PlaylistLocations, locations);
     EXPECT_EQ(PlaylistTitles, titles);
+}
+
+// The restored list read ahead while the program starts: the read of that
+// path takes it (and clears what the lists held), a read of another path
+// does not, and a second read of the path sees the file as it is then.
+TEST_F(PlaylistModelTest, AListReadAheadIsTakenOnceByTheReadOfItsPath) {
+    const QString path = WriteFile("ahead.m3u", kTwoEntries);
+    const QString other = WriteFile("other.m3u", "#EXTM3U\r\n/music/other.mp3\r\n");
+    ReadM3UAhead(path);
+    ReadM3UAhead(other);  // once per run: the first one stands
+
+    ReadM3U(other, true);
+    EXPECT_EQ(PlaylistLocations, QStringList{"/music/other.mp3"});
+    Fill({{"/left/over.mp3", "left over"}});
+    ReadM3U(path, true);
+    EXPECT_EQ(PlaylistLocations, (QStringList{"/music/a.mp3", "http://radio.example/b.mp3"}));
+    EXPECT_EQ(PlaylistTitles, (QStringList{"Song A", "b.mp3"}));
+
+    WriteFile("ahead.m3u", "#EXTM3U\r\n/music/new.mp3\r\n");
+    ReadM3U(path, true);
+    EXPECT_EQ(PlaylistLocations, QStringList{"/music/new.mp3"});
 }
 
 TEST_F(PlaylistModelTest, ReaderTakesEveryKindOfLine) {
