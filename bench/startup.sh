@@ -85,17 +85,27 @@ stop_player() {
 # Milliseconds from the exec of "$@" until the check $1 succeeds (it is
 # given the process id), or "over<N>" when not within WAIT_MS.
 measure_until() {
-  local check=$1 start seen="over$WAIT_MS"
+  local check=$1 start seen="over$WAIT_MS" code
   shift
   start=$(now_us)
-  "$@" 2>>"$T/player.err" &
+  "$@" 2>"$T/run.err" &
   PLAYER=$!
   while [ $(( $(now_us) - start )) -lt $(( WAIT_MS * 1000 )) ]; do
     if "$check" "$PLAYER"; then seen=$(( ($(now_us) - start) / 1000 )); break; fi
-    kill -0 "$PLAYER" 2>/dev/null || break
+    if ! kill -0 "$PLAYER" 2>/dev/null; then
+      # It ended before it was seen: say how, with what it printed.
+      wait "$PLAYER"
+      code=$?
+      PLAYER=
+      seen="over$WAIT_MS"
+      { echo "startup: $* ended with status $code before it was seen:"; sed 's/^/  /' "$T/run.err"; } >&2
+      break
+    fi
     sleep 0.005
   done
-  stop_player
+  [[ "$seen" == over* ]] && [ -n "$PLAYER" ] && echo "startup: $* not seen within $WAIT_MS ms" >&2
+  [ -n "$PLAYER" ] && stop_player
+  cat "$T/run.err" >>"$T/player.err"
   echo "$seen"
 }
 sonvara_window() { xdotool search --onlyvisible --name '^Sonvara v1\.0 beta$' >/dev/null 2>&1; }

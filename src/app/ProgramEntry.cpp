@@ -168,9 +168,6 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
-    // The restored playlist is read while Qt and the window start.
-    PlayListFunctions::ReadM3UAhead(folders.settings + "CurPlayList.M3U");
-
     // On Wayland the skinned window goes to XWayland when there is one; the
     // platform is given as an argument, so that programs the player starts
     // (a browser for an address) keep the session's own.
@@ -185,6 +182,8 @@ int RunProgram(int argc, char** argv) {
     int qtArgc = int(qtArgs.size()) - 1;
 
     QApplication app(qtArgc, qtArgs.data());
+    // The restored playlist is read while the window is made.
+    PlayListFunctions::ReadM3UAhead(folders.settings + "CurPlayList.M3U");
     QApplication::setApplicationName(ProgramNames::kApplicationName);
     // The desktop matches the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(ProgramNames::kDesktopEntry);

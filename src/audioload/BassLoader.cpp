@@ -10,6 +10,13 @@
 // module is there; any other call waits for it, but one on handle 0, which
 // is never a stream, fails at once as the library's own would.
 //
+// The load holds the dynamic loader's lock, which every new thread's start
+// and every plugin Qt loads also take, and Qt starts threads of its own for
+// the window's first paint. So the loading thread, started by BASS_Init,
+// waits kQuietStart for the window to come up before it loads, unless a
+// call needs the library sooner (a file to play at start): then it loads at
+// once.
+//
 // The module is looked for only beside the program (a portable copy, the
 // build tree) and in the installed tree's library folder, both found from
 // the program's own path. Without it the player runs without sound: every
@@ -17,6 +24,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -35,6 +43,7 @@ namespace {
 
 using bassimpl::BassCallTable;
 constexpr const char* kModuleFile = "sonvara-audio.so";
+constexpr std::chrono::milliseconds kQuietStart{200};
 
 std::string ProgramFolder() {
     std::string path(4096, '\0');
@@ -65,6 +74,10 @@ public:
     const BassCallTable* Wait() {
         std::unique_lock<std::mutex> hold(mutex_);
         Start(hold);
+        if (!needed_) {
+            needed_ = true;
+            wake_.notify_all();
+        }
         loaded_.wait(hold, [this] { return ended_; });
         // The loading thread has done its work; only its exit is left.
         std::thread done = std::move(thread_);
@@ -87,6 +100,10 @@ private:
     }
 
     void Load() {
+        {
+            std::unique_lock<std::mutex> hold(mutex_);
+            wake_.wait_for(hold, kQuietStart, [this] { return needed_; });
+        }
         const BassCallTable* table = nullptr;
         std::string failure;
         const std::string folder = ProgramFolder();
@@ -100,8 +117,8 @@ private:
                                        : nullptr;
             table = getter ? getter() : nullptr;
             if (!table) {
-                const char* why = ::dlerror();
-                failure = path + ": " + (why ? why : "no table of calls");
+                const char* why = ::dlerror();  // names the file
+                failure = why ? std::string(why) : path + ": no table of calls";
             }
             break;
         }
@@ -126,7 +143,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable loaded_;
+    std::condition_variable wake_;  // a call needs the library now
     bool started_ = false;
+    bool needed_ = false;
     bool ended_ = false;
     const BassCallTable* table_ = nullptr;
     std::vector<std::function<void(const BassCallTable&)>> pending_;
