@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -54,9 +56,10 @@ public:
         QFile log(dir_.filePath("log/error.log"));
         QByteArray tail;
         if (log.open(QIODevice::ReadOnly)) tail = log.readAll().right(1500);
-        return QString("icecast2 and ffmpeg (scripts/install-deps) are needed; port %1; source: %2; "
-                       "server log:\n%3")
+        return QString("icecast2 and ffmpeg (scripts/install-deps) are needed; port %1 (server %2); source: %3; "
+                       "server log:\n%4")
             .arg(port_)
+            .arg(server_.state() == QProcess::Running ? "running" : "not running")
             .arg(QString::fromUtf8(SourceAnswer().left(200)))
             .arg(QString::fromUtf8(tail));
     }
@@ -81,21 +84,31 @@ private:
         const QString logs = dir_.filePath("log");
         QDir().mkpath(logs);
         QFile::setPermissions(logs, QFileDevice::Permissions(0x7777));
-        // The free port is only probed, so another test may take it before the
-        // server binds it; a busy machine may also start the source late. A
-        // fresh port and a fresh start make such a miss no test failure.
-        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+        // The free port is only probed, so another program may take it before
+        // the server binds it; and now and then, on a loaded machine, a server
+        // takes a source's connection and never serves it. A fresh server on
+        // a fresh port comes up in a second or two, so a start gets 8 s and
+        // five tries.
+        for (int attempt = 0; attempt < 5 && !ready_; ++attempt) {
             Stop();
             Start(format, logs, lifetimeSeconds);
+            // A start that missed says why in the test's output, so that one
+            // that needed its retries can be read even when the test passes.
+            if (!ready_) std::fprintf(stderr, "icecast start %d missed: %s\n", attempt + 1, qPrintable(Diagnosis()));
         }
     }
 
     void Start(Format format, const QString& logs, int lifetimeSeconds) {
-        {
+        // A port below the kernel's ephemeral range (32768 and up): one the
+        // kernel hands out, for a listener or an outgoing connection of
+        // another test, may be taken between this probe and the server's
+        // bind, and the source would then talk to that other program.
+        for (int tries = 0; tries < 50 && port_ == 0; ++tries) {
             QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0)) return;
-            port_ = probe.serverPort();
+            const auto candidate = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+            if (probe.listen(QHostAddress::LocalHost, candidate)) port_ = candidate;
         }
+        if (port_ == 0) return;
         const QString owner =
             ::geteuid() == 0 ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "";
         const QString config = QString(R"(<icecast>
@@ -122,11 +135,15 @@ private:
         server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start("timeout", {lifetime, "icecast2", "-c", configPath});
         if (!server_.waitForStarted(5000)) return;
-        if (!WaitFor([this] { return Connects(); }, 10000)) return;
+        // A server that could not bind its port ends at once; whatever
+        // answers there then is not it.
+        if (!WaitFor([this] { return server_.state() != QProcess::Running || Connects(); }, 10000) ||
+            server_.state() != QProcess::Running)
+            return;
         if (!chain_.isEmpty()) {
             stopSource_ = false;
             sourceThread_ = std::thread([this] { SendChain(); });
-            ready_ = WaitFor([this] { return MountLive(); }, 15000);
+            ready_ = WaitFor([this] { return MountLive(); }, 8000);
             return;
         }
         source_.setStandardOutputFile(QProcess::nullDevice());
@@ -155,10 +172,11 @@ private:
                        mp3 ? "mp3" : "ogg",
                        QString("icecast://source:%1@127.0.0.1:%2%3").arg(kPassword).arg(port_).arg(mount_)});
         if (!source_.waitForStarted(5000)) return;
-        ready_ = WaitFor([this] { return MountLive(); }, 15000);
+        ready_ = WaitFor([this] { return MountLive(); }, 8000);
     }
 
     void Stop() {
+        port_ = 0;
         stopSource_ = true;
         if (sourceThread_.joinable()) sourceThread_.join();
         for (QProcess* p : {&source_, &server_}) {
@@ -225,7 +243,7 @@ private:
         to.sin_family = AF_INET;
         to.sin_port = htons(port_);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval wait{5, 0};  // a server that stops answering never holds the test
+        timeval wait{2, 0};  // a server that stops answering never holds the test
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
         const QByteArray request = "SOURCE " + mount_.toUtf8() + " HTTP/1.0\r\nAuthorization: Basic " +
