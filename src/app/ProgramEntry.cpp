@@ -20,9 +20,10 @@
 #include "base/Location.h"
 #include "base/ProgramNames.h"
 #include "dialogs/About.h"
-#include "display/StartupActivation.h"
 #include "dialogs/TagDLG.h"
+#include "display/StartupActivation.h"
 #include "mpris/MprisService.h"
+#include "playlistbox/PlayListBox.h"
 #include "ui/HandlerBinding.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
@@ -201,7 +202,7 @@ int RunProgram(int argc, char** argv) {
         TForm1 form(paths, folders);
         form.Form10 = new TForm10(&form);
         form.Form4 = new TForm4(&form);
-        MprisService mpris(form);
+        MprisService mpris(form, form, form.PLAY_LIST->model());
 
         SingleInstance::Server server(HandlerBinding::Guard(&form, &TForm1::WMCopyData),
                                       [&form](const QByteArray& startupId) {

@@ -6,7 +6,9 @@
 //   MainPlayback.cpp       track start, the clock, the transport buttons
 //   MainPlaylistBox.cpp    the box's keys and mouse, removing, shuffling, drops
 //   MainPlaylistFiles.cpp  load, save, add files and folders, web import
-//   MainSkin.cpp           the skin loader, window move, bars, collapse, skin menu
+//   MainSeekBar.cpp        the seek bar: drawing, mouse, the seek, the keys' steps
+//   MainVolumeBar.cpp      the volume: the bar's drawing and mouse, the level, mute
+//   MainSkin.cpp           the skin loader, window move, collapse, skin menu
 //   MainDialogs.cpp        the tag dialog and the about box
 // TForm1.cpp holds the window description: the components and their bindings,
 // each made through HandlerBinding so that every handler runs guarded.
@@ -15,13 +17,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/FileLayout.h"
 #include "base/IniFile.h"
 #include "engine/PlayerCore.h"
+#include "window/PlayerControl.h"
 
 class FileSaver;
 class QAction;
@@ -40,7 +42,7 @@ class TPlayListBox;
 class TSkinLabel;
 class TVisBox;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public PlayerControl {
 public:
     // args: the command-line paths (argument 1..n), programFolder ends in "/"
     // and holds everything (the portable layout).
@@ -114,10 +116,6 @@ public:
     void StopAndReset();
     void NextTrack(bool wrap);
     void PreviousTrack(bool wrap);
-    // Steps forward (or back, negative) as that many presses of the skip
-    // buttons would, wrapping round the list, but starts only the entry the
-    // steps end on.
-    void SkipEntries(int steps);
     void Timer3Timer();
     // In a file's last seconds (the clock's tick gives the position it
     // shows): the entry that follows at its end is opened and decoding, so
@@ -141,22 +139,26 @@ public:
     void BUTTON_STOPClick();
     void BUTTON_SKIPClick();
     void BUTTON_REVERSEClick();
-    void BUTTON_MUTEClick();
     void BUTTON_REPEATClick();
     void BUTTON_SHUFFLEClick();
     void Curent_TimeClick();
-    void ChangeVolume(int level);     // the volume bar's setting, 0..100; ignored while muted
-    void SeekToSeconds(int seconds);  // the seek bar's move, in whole seconds
 
-    // ---- observers of the playback state (the desktop's player control) ----
-    // Told after every handler that changes what the transport, the modes,
-    // the volume or the current track show; Seeked after a seek.
-    enum class PlayerChange { State, Seeked };
-    std::function<void(PlayerChange)> OnPlayerChange;
-    void PlayerChanged(PlayerChange change = PlayerChange::State) {
-        SettingsChanged();  // the position, the volume, the modes, the entry
-        if (OnPlayerChange) OnPlayerChange(change);
-    }
+    // ---- the player's state and its control surface (PlayerControl.h) ----
+    // The window's handlers write the state; observers read it through View.
+    PlayerState State;
+    const PlayerState& View() const override { return State; }
+    PlayerEvents& Events() override { return events_; }
+    void PlayPause() override;
+    void Stop() override;
+    void SkipEntries(int steps) override;
+    void SeekToSeconds(int seconds) override;  // also the seek bar's release and keys
+    void SetVolume(int level) override;        // the volume bar's setting
+    void SetRepeat(bool on) override;
+    void SetShuffle(bool on) override;
+    void OpenLocation(const QString& location) override { WMCopyData(location); }
+    using PlayerChange = ::PlayerChange;
+    // Marks the settings and tells every listener.
+    void PlayerChanged(PlayerChange change = PlayerChange::State);
 
     // ---- playlist (playlist/MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
     void PLAY_LISTDblClick();
@@ -178,17 +180,26 @@ public:
     void BUTTON_INTERNETClick();
     void DropFileTarget1Drop(Qt::KeyboardModifiers shift, QPoint point, int effect);
 
-    // ---- skin and window (MainSkin.cpp) ----
-    int LoadSkin();  // 1 applied, -1 no skin.ini; other failures throw AppError
-    void FormMouseDown();
+    // ---- the seek bar (MainSeekBar.cpp; SeekToSeconds above) ----
     void DrawSeekBar(int percent, bool dragging);
-    void DrawVolumeBar(int level);
+    // The keys' step of `percent` back (negative) or on; on past the end is the next entry.
+    void SeekStep(int percent);
     void TRACKBAR_SONGMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void TRACKBAR_SONGMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void TRACKBAR_SONGMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // ---- the volume (MainVolumeBar.cpp; SetVolume above) ----
+    void DrawVolumeBar(int level);
+    // The keys' step; muted, the level changes and the stream stays silent.
+    void VolumeStep(int step);
+    void BUTTON_MUTEClick();
     void PROGRESS_VOLUMEMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void PROGRESS_VOLUMEMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void PROGRESS_VOLUMEMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // ---- skin and window (MainSkin.cpp) ----
+    int LoadSkin();  // 1 applied, -1 no skin.ini; other failures throw AppError
+    void FormMouseDown();
     void BUTTON_PLAYLISTClick();
     void EnumerateSkins(const QString& root);
     void AddSkinMenuItem(const QString& name);
@@ -211,20 +222,11 @@ public:
     bool NoRegExt = false;
     QString WebListFolder;
 
-    // playback state
-    std::int32_t TrackSeconds = 0;
-    bool PlayingAddress = false;  // the started entry is an address (live title)
+    // the bars and the time label (the player's own state is State)
     std::int32_t SeekPercent = 0;
-    std::int32_t VolumeLevel = 60;
-    bool StoppedFlag = true;
-    bool PausedFlag = false;
-    bool RepeatOn = false;
-    bool ShuffleOn = false;
-    bool MuteOn = false;
     bool ShowElapsed = true;
     bool SeekDragging = false;
     bool VolumeDragging = false;
-    TaudioInfo CurrentTrackInfo;
 
     // The playlist box's mouse gesture: a press that may reorder the lines
     // or, leaving the box, drag its entry out as a file.
@@ -276,6 +278,7 @@ protected:
 
 private:
     void BuildComponents();  // the window description
+    PlayerEvents events_;
     bool shown_ = false;
     bool closed_ = false;
     QElapsedTimer clockFrames_;  // while the clock rides on the frames: since its last tick

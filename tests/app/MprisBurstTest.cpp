@@ -134,13 +134,13 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
             list << tones[1] << tones[2];
         SetPlaylist(list, 0);
         StartEntry(0);
-        ASSERT_FALSE(form->StoppedFlag);
+        ASSERT_FALSE(form->State.StoppedFlag);
         if (c.tagDialog) {
             if (form->Form10 == nullptr) form->Form10 = new TForm10(form.get());
             form->N18Click();
             ASSERT_TRUE(form->Form10->isVisible());
         }
-        auto service = std::make_unique<MprisService>(*form);
+        auto service = std::make_unique<MprisService>(*form, *form, form->PLAY_LIST->model());
         ASSERT_TRUE(service->Register());
 
         BurstClient client;
@@ -189,14 +189,14 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
         if (c.answerBoxes) {
             EXPECT_TRUE(TestSupport::WaitUntil(
                 [&] {
-                    return PlayListFunctions::CurrentIndex == c.finalIndex && form->PausedFlag == c.finalPaused &&
-                           VisibleBoxes() == 0;
+                    return PlayListFunctions::CurrentIndex == c.finalIndex &&
+                           form->State.PausedFlag == c.finalPaused && VisibleBoxes() == 0;
                 },
                 10000))
-                << "index " << PlayListFunctions::CurrentIndex << " paused " << form->PausedFlag;
+                << "index " << PlayListFunctions::CurrentIndex << " paused " << form->State.PausedFlag;
             TestSupport::Pump(300);  // nothing more is waiting
             EXPECT_EQ(PlayListFunctions::CurrentIndex, c.finalIndex);
-            EXPECT_EQ(form->PausedFlag, c.finalPaused);
+            EXPECT_EQ(form->State.PausedFlag, c.finalPaused);
             sendQuit();
         }
         const bool closed = TestSupport::WaitUntil([&] { return form->Closed(); }, 10000);
