@@ -18,6 +18,7 @@
 #include "display/VisBox.h"
 #include "engine/ClockPace.h"
 #include "engine/TimeText.h"
+#include "engine/TitleLine.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
 #include "playlistbox/PlaylistView.h"
@@ -107,6 +108,8 @@ void TForm1::StartTrack(const QString& location) {
 
     Info_Box->SetText(PlaylistTitles[CurrentIndex]);
     State.PlayingAddress = IsUrl(location);
+    // An address shows its entry's title until it tells its own.
+    State.StreamTitle = State.PlayingAddress ? PlaylistTitles[CurrentIndex] : QString();
     if (!IsUrl(location)) {
         PlayerCore::ReadTrackInfo(location, State.CurrentTrackInfo);
         const QString text = TitleFromTags(State.CurrentTrackInfo, baseName);
@@ -132,6 +135,7 @@ void TForm1::StartTrack(const QString& location) {
 void TForm1::StopAndReset() {
     PlayerCore::FreeStream();
     State.PlayingAddress = false;
+    State.StreamTitle.clear();
     State.StoppedFlag = true;
     Timer3->SetEnabled(false);
     State.PausedFlag = false;
@@ -207,12 +211,12 @@ void TForm1::SkipEntries(int steps) {
     StartCurrentEntry(this);
 }
 
-// An address's live title (the station's name until the first one) on the
-// title line; without one the line keeps the entry's title. A chained file's
-// next song shows its own tags. The playlist's own title is left as it is.
+// What an address tells of itself, on the title line as TitleLine makes it
+// out. A chained file's next song shows its own tags. The playlist's own
+// title is left as it is.
 void TForm1::ShowStreamTitle() {
-    QString title;
-    if (!PlayerCore::StreamTitleChanged(title)) return;
+    TitleLine::StreamTitles titles;
+    if (!PlayerCore::StreamTitleChanged(titles)) return;
     if (!State.PlayingAddress) {
         // A chained file's next song: its own tags from now on, in the title
         // line and for the desktop; the entry keeps the file's title.
@@ -226,9 +230,11 @@ void TForm1::ShowStreamTitle() {
         }
         return;
     }
-    if (title.isEmpty() && IsEntry(CurrentIndex)) title = PlaylistTitles[CurrentIndex];
-    if (!title.isEmpty() && title != Info_Box->Text()) {
-        Info_Box->SetText(title);
+    const QString line =
+        TitleLine::ForAddress(titles, IsEntry(CurrentIndex) ? PlaylistTitles[CurrentIndex] : QString());
+    if (!line.isEmpty() && line != State.StreamTitle) {
+        State.StreamTitle = line;
+        Info_Box->SetText(line);
         PlayerChanged();
     }
 }
@@ -274,7 +280,7 @@ void TForm1::Timer3Timer() {
     // A station that could not be reached says why, where its title stood,
     // until another entry starts.
     if (!failure.isEmpty() && IsEntry(CurrentIndex))
-        Info_Box->SetText(PlaylistTitles[CurrentIndex] + QStringLiteral(" — ") + failure);
+        Info_Box->SetText(TitleLine::ForFailedAddress(PlaylistTitles[CurrentIndex], failure));
     if (State.ShuffleOn) {
         if (PlaylistLocations.isEmpty()) return;
         CurrentIndex = EntryAfterEnd();
