@@ -179,8 +179,9 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return client.done.load(); }, 60000));
         thread->wait();
 
-        std::printf("[ figures  ] %s: longest Properties.Get %lld ms over %d asks, at most %d box(es)\n", c.name,
-                    static_cast<long long>(client.longestGetMs.load()), client.gets.load(), mostBoxes);
+        std::printf("[ figures  ] %s: longest Properties.Get %lld ms over %d asks, at most %d box(es)\n",
+                    c.name, static_cast<long long>(client.longestGetMs.load()), client.gets.load(),
+                    mostBoxes);
         // The old queue held the window for 10 to 29 s in these bursts.
         EXPECT_LT(client.longestGetMs.load(), 1000);
         EXPECT_GE(client.gets.load(), 5);
@@ -212,8 +213,8 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
         service.reset();
         // A fresh window for the next case, created with the boxes answered
         // (the association question).
-        UiDialogs::SetResponder({[](const UiDialogs::Message&) { return UiDialogs::Result::Cancel; }, nullptr,
-                                 nullptr});
+        UiDialogs::SetResponder(
+            {[](const UiDialogs::Message&) { return UiDialogs::Result::Cancel; }, nullptr, nullptr});
         form = std::make_unique<TForm1>(QStringList{}, prog_->Path());
         PlayerCore::FreeStream();
     }
