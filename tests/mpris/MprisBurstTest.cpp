@@ -29,12 +29,7 @@ namespace {
 using AppTest::kObjectPath;
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-// One bus for the test program: the window's connection to "the session
-// bus" is made once per process.
-AppTest::PrivateSessionBus& Bus() {
-    static AppTest::PrivateSessionBus bus;
-    return bus;
-}
+AppTest::PrivateSessionBus& Bus() { return AppTest::ProgramSessionBus(); }
 
 bool MakeTone(const QString& path, int seconds) {
     return QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",

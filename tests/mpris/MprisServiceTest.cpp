@@ -19,12 +19,7 @@ namespace {
 using AppTest::kObjectPath;
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-// One bus for the test program: the connection to "the session bus" is made
-// once per process.
-AppTest::PrivateSessionBus& Bus() {
-    static AppTest::PrivateSessionBus bus;
-    return bus;
-}
+AppTest::PrivateSessionBus& Bus() { return AppTest::ProgramSessionBus(); }
 
 // Keeps a list of the commands it is given and changes nothing by itself.
 class ScriptedPlayer : public PlayerControl {
