@@ -139,6 +139,7 @@ public:
     void BUTTON_STOPClick();
     void BUTTON_SKIPClick();
     void BUTTON_REVERSEClick();
+    void BUTTON_MUTEClick();
     void BUTTON_REPEATClick();
     void BUTTON_SHUFFLEClick();
     void Curent_TimeClick();
@@ -159,6 +160,12 @@ public:
     using PlayerChange = ::PlayerChange;
     // Marks the settings and tells every listener.
     void PlayerChanged(PlayerChange change = PlayerChange::State);
+    // The keys' steps: `percent` of the track back (negative) or on, on past
+    // the end being the next entry; the volume by `step`, which while muted
+    // changes the level and leaves the stream silent. The bars, their
+    // drawing, these steps and mute are MainSeekBar.cpp and MainVolumeBar.cpp.
+    void SeekStep(int percent);
+    void VolumeStep(int step);
 
     // ---- playlist (playlist/MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
     void PLAY_LISTDblClick();
@@ -180,26 +187,17 @@ public:
     void BUTTON_INTERNETClick();
     void DropFileTarget1Drop(Qt::KeyboardModifiers shift, QPoint point, int effect);
 
-    // ---- the seek bar (MainSeekBar.cpp; SeekToSeconds above) ----
-    void DrawSeekBar(int percent, bool dragging);
-    // The keys' step of `percent` back (negative) or on; on past the end is the next entry.
-    void SeekStep(int percent);
-    void TRACKBAR_SONGMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void TRACKBAR_SONGMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void TRACKBAR_SONGMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-
-    // ---- the volume (MainVolumeBar.cpp; SetVolume above) ----
-    void DrawVolumeBar(int level);
-    // The keys' step; muted, the level changes and the stream stays silent.
-    void VolumeStep(int step);
-    void BUTTON_MUTEClick();
-    void PROGRESS_VOLUMEMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void PROGRESS_VOLUMEMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void PROGRESS_VOLUMEMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-
     // ---- skin and window (MainSkin.cpp) ----
     int LoadSkin();  // 1 applied, -1 no skin.ini; other failures throw AppError
     void FormMouseDown();
+    void DrawSeekBar(int percent, bool dragging);
+    void DrawVolumeBar(int level);
+    void TRACKBAR_SONGMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TRACKBAR_SONGMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TRACKBAR_SONGMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void BUTTON_PLAYLISTClick();
     void EnumerateSkins(const QString& root);
     void AddSkinMenuItem(const QString& name);
