@@ -1,8 +1,9 @@
 #pragma once
 // The player on the session bus (MPRIS 2): media keys, the panel's player
-// widget and command-line clients control it through the same handlers as
-// the window's buttons, bars and second starts. Without a session bus the
-// player runs as it does without one, silently.
+// widget and command-line clients control it through the same commands as
+// the window's buttons, keys, bars and second starts (PlayerControl), and
+// what they are told is read from the player's state, never from a widget.
+// Without a session bus the player runs as it does without one, silently.
 #include <QDBusAbstractAdaptor>
 #include <QDBusContext>
 #include <QDBusObjectPath>
