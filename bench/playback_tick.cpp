@@ -64,7 +64,7 @@ void StartPlaying() {
     g_form->PLAY_LIST->addItem(FileNamePart(media));
     g_form->PLAY_LIST->setCurrentRow(0);
     CurrentIndex = 0;
-    g_form->RepeatOn = true;
+    g_form->State.RepeatOn = true;
     g_form->BUTTON_PLAYClick();
 }
 

@@ -20,10 +20,11 @@
 #include "base/Location.h"
 #include "base/ProgramNames.h"
 #include "dialogs/About.h"
-#include "display/StartupActivation.h"
 #include "dialogs/TagDLG.h"
+#include "display/StartupActivation.h"
 #include "mpris/MprisService.h"
 #include "playlist/M3UReadAhead.h"
+#include "playlistbox/PlayListBox.h"
 #include "ui/HandlerBinding.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
@@ -204,7 +205,7 @@ int RunProgram(int argc, char** argv) {
         TForm1 form(paths, folders);
         form.Form10 = new TForm10(&form);
         form.Form4 = new TForm4(&form);
-        MprisService mpris(form);
+        MprisService mpris(form, form, form.PLAY_LIST->model());
 
         SingleInstance::Server server(HandlerBinding::Guard(&form, &TForm1::WMCopyData),
                                       [&form](const QByteArray& startupId) {

@@ -661,7 +661,7 @@ void Decoder::PollStreamTags() {
         std::uint8_t* value = nullptr;
         if (av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
             const std::string headers(reinterpret_cast<char*>(value));
-            if (next[TagTitle].empty()) next[TagTitle] = TextToUtf8(IcyHeader(headers, "icy-name"));
+            next[TagStation] = TextToUtf8(IcyHeader(headers, "icy-name"));
             if (next[TagGenre].empty()) next[TagGenre] = TextToUtf8(IcyHeader(headers, "icy-genre"));
             if (next[TagComment].empty())
                 next[TagComment] = TextToUtf8(IcyHeader(headers, "icy-description"));
@@ -670,7 +670,7 @@ void Decoder::PollStreamTags() {
         if (av_opt_get(fmt_->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value)
             lastIcyPacket_ = reinterpret_cast<char*>(value);
         av_freep(&value);
-        // The title announced in the stream wins over the station's name.
+        // The title announced in the stream wins over a link's own.
         const std::string streamTitle = TextToUtf8(IcyStreamTitle(lastIcyPacket_));
         if (!streamTitle.empty()) next[TagTitle] = streamTitle;
     }

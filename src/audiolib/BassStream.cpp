@@ -616,11 +616,10 @@ void Stream::ApplyLinkChanges() {
         linkRate_.store(link.rate, std::memory_order_relaxed);
         linkChannels_.store(link.channels, std::memory_order_relaxed);
         if (link.hasTags && link.tags != tags_) {
-            // A station's song without a title of its own keeps the station's name.
-            const std::string title =
-                url_ && link.tags[TagTitle].empty() ? tags_[TagTitle] : link.tags[TagTitle];
+            // The station's name is the stream's, not a link's.
+            const std::string station = tags_[TagStation];
             tags_ = link.tags;
-            tags_[TagTitle] = title;
+            tags_[TagStation] = station;
             tagsLoaded_ = true;
         }
     }

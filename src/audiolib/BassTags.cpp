@@ -71,7 +71,8 @@ std::string ToUtf8(const TagLib::String& s) { return s.to8Bit(true); }
 }  // namespace
 
 int TagFieldFromFormat(const char* format) {
-    static constexpr const char* kFormats[TagCount] = {"%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT"};
+    static constexpr const char* kFormats[TagCount] = {"%TITL", "%ARTI", "%ALBM", "%GNRE",
+                                                       "%YEAR", "%CMNT", "%NAME"};
     if (!format) return -1;
     for (int i = 0; i < TagCount; ++i)
         if (std::strcmp(format, kFormats[i]) == 0) return i;
@@ -88,7 +89,8 @@ void FillFrom(Tags& tags, const TagLib::Tag& tag) {
         tag.album(),
         tag.genre(),
         tag.year() ? TagLib::String::number(static_cast<int>(tag.year())) : TagLib::String(),
-        tag.comment()};
+        tag.comment(),
+        TagLib::String()};  // a file has no station
     for (int i = 0; i < TagCount; ++i)
         if (tags[i].empty()) tags[i] = ToUtf8(values[i]);
 }

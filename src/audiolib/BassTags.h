@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the audio library: the six tags a stream offers, read with
-// TagLib from local files or gathered from an address's metadata, all UTF-8.
+// TagLib from local files or gathered from an address's metadata, and an
+// address's station name, all UTF-8.
 // 8-bit tag texts are taken as code page 1251, the player's ANSI code page,
 // when they look Cyrillic, and as Latin-1 otherwise.
 #include <array>
@@ -11,10 +12,12 @@
 
 namespace bassimpl {
 
-enum TagField { TagTitle, TagArtist, TagAlbum, TagGenre, TagYear, TagComment, TagCount };
+// TagStation: the name an address's station gives itself (its ICY name),
+// kept apart from the title of what it plays; never a file's.
+enum TagField { TagTitle, TagArtist, TagAlbum, TagGenre, TagYear, TagComment, TagStation, TagCount };
 using Tags = std::array<std::string, TagCount>;
 
-// "%TITL" ... "%CMNT"; -1 for any other format.
+// "%TITL" ... "%CMNT", "%NAME"; -1 for any other format.
 int TagFieldFromFormat(const char* format);
 
 // Tags of a local file (path in the file system's encoding); empty fields

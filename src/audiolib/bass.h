@@ -101,7 +101,10 @@ void BASS_SetTrustedCertificates(const char* pemFile);
 // as a short text in UTF-8 owned by the library; empty while nothing failed.
 const char* BASS_StreamGetFailure(HSTREAM handle);
 
-// Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT".
+// Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT"; not
+// among the add-on's formats, "%NAME": an address's station name. An
+// address's "%TITL" is only the title it announces for what plays now (empty
+// until it sends one), never its station's name.
 // Returns UTF-8 text owned by the library (valid until the next call on that
 // stream or until the stream is freed), or an empty string when absent.
 const char* TAGS_Read(DWORD handle, const char* fmt);

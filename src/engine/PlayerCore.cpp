@@ -217,14 +217,14 @@ bool StreamInfoArrived() {
     return StreamInfo.freq != 0;
 }
 
-bool StreamTitleChanged(QString& title) {
+bool StreamTitleChanged(TitleLine::StreamTitles& titles) {
     const DWORD generation = TAGS_Generation(CurrentStream);
     if (generation == State.SeenTagsGeneration) return false;
     State.SeenTagsGeneration = generation;
     BASS_CHANNELINFO link;
     if (BASS_ChannelGetLinkInfo(CurrentStream, &link) && link.freq != 0) State.LinkInfo = link;
-    const char* text = TAGS_Read(CurrentStream, "%TITL");
-    title = text ? QString::fromUtf8(text) : QString();
+    titles.announced = QString::fromUtf8(TAGS_Read(CurrentStream, "%TITL"));
+    titles.station = QString::fromUtf8(TAGS_Read(CurrentStream, "%NAME"));
     return true;
 }
 
@@ -245,6 +245,10 @@ void ReadTrackInfo(const QString& location, TaudioInfo& info) {
     BASS_CHANNELINFO local;
     BASS_ChannelGetInfo(stream, &local);
     ReadTagsOf(stream, info);
+    // An address's title is what the title line shows of it.
+    if (IsUrl(location))
+        info.Title =
+            TitleLine::ForAddress({info.Title, QString::fromUtf8(TAGS_Read(stream, "%NAME"))}, QString());
     info.BitRate = BitRateOf(stream);
     info.Seconds = LengthSecondsOf(stream);
     info.SampleRate = static_cast<std::int32_t>(local.freq);

@@ -9,6 +9,7 @@
 #include "audiolib/bass.h"
 #include "base/Paths.h"
 #include "base/Rounding.h"
+#include "engine/TitleLine.h"
 
 class TVisBox;
 
@@ -84,11 +85,11 @@ bool StreamPaused();
 // call that finds it (the figures of the start are then worth reading anew).
 // Cheap on every clock tick: no library call once the rate is known.
 bool StreamInfoArrived();
-// The open stream's current title tag (an address's live title, else its
-// station name; a chained file's new link) when it has changed since the
-// last call or the last open; false and `title` untouched otherwise.
+// The open stream's titles (an address's announced title and its station's
+// name; a chained file's new link's title) when its tags have changed since
+// the last call or the last open; false and `titles` untouched otherwise.
 // Allocates only on a change.
-bool StreamTitleChanged(QString& title);
+bool StreamTitleChanged(TitleLine::StreamTitles& titles);
 // Why the open stream of an address could not be opened or went quiet for
 // good; empty while nothing failed.
 QString StreamFailure();

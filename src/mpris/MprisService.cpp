@@ -6,22 +6,20 @@
 #include <QDBusMessage>
 #include <QMetaObject>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
-#include <limits>
-#include <utility>
 #include <cmath>
+#include <limits>
 #include <unistd.h>
+#include <utility>
 
 #include "base/Location.h"
 #include "engine/AudioFiles.h"
-#include "mpris/MprisCalls.h"
-#include "display/ImgRunString.h"
 #include "engine/CoverArt.h"
+#include "mpris/MprisCalls.h"
 #include "playlist/PlayListFunctions.h"
-#include "playlistbox/PlayListBox.h"
 #include "ui/Guarded.h"
 #include "ui/Winutils.h"
-#include "window/TForm1.h"
 
 using namespace PlayListFunctions;
 
@@ -49,14 +47,15 @@ int WholeSeconds(qlonglong microseconds) { return int(std::llround(double(micros
 
 }  // namespace
 
-MprisService::MprisService(TForm1& form, QObject* parent) : QObject(parent), form_(form) {
+MprisService::MprisService(PlayerControl& player, QWidget& window, QAbstractItemModel* playlistLines,
+                           QObject* parent)
+    : QObject(parent), player_(player), window_(window), playlistLines_(playlistLines) {
     new MprisRootAdaptor(this);
-    player_ = new MprisPlayerAdaptor(this);
-    calls_ = new MprisCalls(&form_, this);
+    adaptor_ = new MprisPlayerAdaptor(this);
+    calls_ = new MprisCalls(&window_, this);
 }
 
 MprisService::~MprisService() {
-    form_.OnPlayerChange = nullptr;
     if (!serviceName_.isEmpty()) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterService(serviceName_);
@@ -85,17 +84,19 @@ bool MprisService::Register() {
     // The calls are served at the loop level the window runs at now.
     calls_->SetBaseLevel();
     lastSent_ = PlayerProperties();
-    form_.OnPlayerChange = [this](TForm1::PlayerChange change) {
-        if (change == TForm1::PlayerChange::Seeked)
-            emit player_->Seeked(qlonglong(PlayerCore::GetPositionMicroseconds()));
+    // One listener among the player's; it leaves the list with this object.
+    connect(&player_.Events(), &PlayerEvents::Changed, this, [this](PlayerChange change) {
+        if (change == PlayerChange::Seeked)
+            emit adaptor_->Seeked(qlonglong(PlayerCore::GetPositionMicroseconds()));
         ScheduleCompare();
-    };
+    });
     // Whether there is a next entry follows the playlist, which changes
     // outside the transport's handlers.
-    QAbstractItemModel* lines = form_.PLAY_LIST->model();
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(lines, signal, this, [this] { ScheduleCompare(); });
-    connect(lines, &QAbstractItemModel::modelReset, this, [this] { ScheduleCompare(); });
+    if (QAbstractItemModel* lines = playlistLines_) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(lines, signal, this, [this] { ScheduleCompare(); });
+        connect(lines, &QAbstractItemModel::modelReset, this, [this] { ScheduleCompare(); });
+    }
     return true;
 }
 
@@ -123,21 +124,21 @@ void MprisService::EmitChangedProperties() {
 
 QVariantMap MprisService::PlayerProperties() const {
     return {
-        {QStringLiteral("PlaybackStatus"), player_->PlaybackStatus()},
-        {QStringLiteral("LoopStatus"), player_->LoopStatus()},
-        {QStringLiteral("Shuffle"), player_->Shuffle()},
-        {QStringLiteral("Volume"), player_->Volume()},
+        {QStringLiteral("PlaybackStatus"), adaptor_->PlaybackStatus()},
+        {QStringLiteral("LoopStatus"), adaptor_->LoopStatus()},
+        {QStringLiteral("Shuffle"), adaptor_->Shuffle()},
+        {QStringLiteral("Volume"), adaptor_->Volume()},
         {QStringLiteral("Metadata"), Metadata()},
-        {QStringLiteral("CanGoNext"), player_->CanGoNext()},
-        {QStringLiteral("CanGoPrevious"), player_->CanGoPrevious()},
-        {QStringLiteral("CanPlay"), player_->CanPlay()},
-        {QStringLiteral("CanPause"), player_->CanPause()},
+        {QStringLiteral("CanGoNext"), adaptor_->CanGoNext()},
+        {QStringLiteral("CanGoPrevious"), adaptor_->CanGoPrevious()},
+        {QStringLiteral("CanPlay"), adaptor_->CanPlay()},
+        {QStringLiteral("CanPause"), adaptor_->CanPause()},
         {QStringLiteral("CanSeek"), CanSeekNow()},
-        {QStringLiteral("CanControl"), player_->CanControl()},
+        {QStringLiteral("CanControl"), adaptor_->CanControl()},
     };
 }
 
-bool MprisService::HasTrack() const { return !form_.StoppedFlag && IsEntry(CurrentIndex); }
+bool MprisService::HasTrack() const { return !State().StoppedFlag && IsEntry(CurrentIndex); }
 
 QDBusObjectPath MprisService::CurrentTrackId() const {
     if (!HasTrack()) return QDBusObjectPath(kNoTrack);
@@ -146,23 +147,24 @@ QDBusObjectPath MprisService::CurrentTrackId() const {
 
 bool MprisService::CanSeekNow() const {
     // An endless stream has no length, and so nowhere to seek to.
-    return HasTrack() && form_.TrackSeconds > 0;
+    return HasTrack() && State().TrackSeconds > 0;
 }
 
 QVariantMap MprisService::Metadata() const {
     QVariantMap m;
     m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(CurrentTrackId()));
     if (!HasTrack()) return m;
+    const PlayerState& state = State();
     const QString location = PlaylistLocations[CurrentIndex];
-    if (form_.TrackSeconds > 0)
-        m.insert(QStringLiteral("mpris:length"), qlonglong(form_.TrackSeconds) * kMicroseconds);
-    if (form_.PlayingAddress) {
+    if (state.TrackSeconds > 0)
+        m.insert(QStringLiteral("mpris:length"), qlonglong(state.TrackSeconds) * kMicroseconds);
+    if (state.PlayingAddress) {
         // The station's current title, as the title line shows it.
         m.insert(QStringLiteral("xesam:url"), location);
-        m.insert(QStringLiteral("xesam:title"), Location::PlaylistTitleText(form_.Info_Box->Text()));
+        m.insert(QStringLiteral("xesam:title"), Location::PlaylistTitleText(state.StreamTitle));
         return m;
     }
-    const TaudioInfo& tags = form_.CurrentTrackInfo;
+    const TaudioInfo& tags = state.CurrentTrackInfo;
     // An entry kept as a file URI (of another host) is its own URI already.
     const bool isUri = location.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
     m.insert(QStringLiteral("xesam:url"), isUri ? location : Location::FileUriOf(location));
@@ -200,8 +202,8 @@ QStringList MprisRootAdaptor::SupportedMimeTypes() const {
 }
 
 void MprisRootAdaptor::Raise() {
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("Raise"), [&form] { BringWindowForward(&form); });
+    QWidget& window = service_->Window();
+    service_->Serve(QStringLiteral("Raise"), [&window] { BringWindowForward(&window); });
 }
 
 void MprisRootAdaptor::Quit() { service_->Quit(); }
@@ -212,13 +214,13 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
 
 QString MprisPlayerAdaptor::PlaybackStatus() const {
-    const TForm1& form = service_->Form();
-    if (form.StoppedFlag) return QStringLiteral("Stopped");
-    return form.PausedFlag ? QStringLiteral("Paused") : QStringLiteral("Playing");
+    const PlayerState& state = service_->State();
+    if (state.StoppedFlag) return QStringLiteral("Stopped");
+    return state.PausedFlag ? QStringLiteral("Paused") : QStringLiteral("Playing");
 }
 
 QString MprisPlayerAdaptor::LoopStatus() const {
-    return service_->Form().RepeatOn ? QStringLiteral("Playlist") : QStringLiteral("None");
+    return service_->State().RepeatOn ? QStringLiteral("Playlist") : QStringLiteral("None");
 }
 
 void MprisPlayerAdaptor::SetLoopStatus(const QString& status) {
@@ -228,25 +230,21 @@ void MprisPlayerAdaptor::SetLoopStatus(const QString& status) {
         return;
     }
     const bool on = status == QLatin1String("Playlist");
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("LoopStatus"), [&form, on] {
-        if (form.RepeatOn != on) form.BUTTON_REPEATClick();
-    });
+    PlayerControl& player = service_->Player();
+    service_->Serve(QStringLiteral("LoopStatus"), [&player, on] { player.SetRepeat(on); });
 }
 
-bool MprisPlayerAdaptor::Shuffle() const { return service_->Form().ShuffleOn; }
+bool MprisPlayerAdaptor::Shuffle() const { return service_->State().ShuffleOn; }
 
 void MprisPlayerAdaptor::SetShuffle(bool on) {
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("Shuffle"), [&form, on] {
-        if (form.ShuffleOn != on) form.BUTTON_SHUFFLEClick();
-    });
+    PlayerControl& player = service_->Player();
+    service_->Serve(QStringLiteral("Shuffle"), [&player, on] { player.SetShuffle(on); });
 }
 
 double MprisPlayerAdaptor::Volume() const {
     // Muted, nothing is heard; the level is kept for the unmute.
-    const TForm1& form = service_->Form();
-    return form.MuteOn ? 0.0 : form.VolumeLevel / 100.0;
+    const PlayerState& state = service_->State();
+    return state.MuteOn ? 0.0 : state.VolumeLevel / 100.0;
 }
 
 void MprisPlayerAdaptor::SetVolume(double volume) {
@@ -255,44 +253,44 @@ void MprisPlayerAdaptor::SetVolume(double volume) {
         return;
     }
     const int level = int(std::lround(std::clamp(volume, 0.0, 1.0) * 100));
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("Volume"), [&form, level] { form.ChangeVolume(level); });
+    PlayerControl& player = service_->Player();
+    service_->Serve(QStringLiteral("Volume"), [&player, level] { player.SetVolume(level); });
 }
 
 qlonglong MprisPlayerAdaptor::Position() const {
-    if (service_->Form().StoppedFlag) return 0;
+    if (service_->State().StoppedFlag) return 0;
     return qlonglong(PlayerCore::GetPositionMicroseconds());
 }
 
 bool MprisPlayerAdaptor::CanGoNext() const {
     // The skip buttons wrap around: any entry has a next and a previous one.
-    return service_->Form().PLAY_LIST->model()->rowCount() > 0;
+    return !PlaylistLocations.isEmpty();
 }
 
-bool MprisPlayerAdaptor::CanPause() const { return !service_->Form().StoppedFlag; }
+bool MprisPlayerAdaptor::CanPause() const { return !service_->State().StoppedFlag; }
 
 void MprisPlayerAdaptor::Next() { service_->Skip(1); }
 
 void MprisPlayerAdaptor::Previous() { service_->Skip(-1); }
 
 void MprisPlayerAdaptor::Pause() {
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("Pause"), [&form] {
-        if (!form.StoppedFlag && !form.PausedFlag) form.BUTTON_PLAYClick();
+    PlayerControl& player = service_->Player();
+    service_->Serve(QStringLiteral("Pause"), [&player] {
+        if (!player.View().StoppedFlag && !player.View().PausedFlag) player.PlayPause();
     });
 }
 
 void MprisPlayerAdaptor::PlayPause() { service_->PressPlayPause(); }
 
 void MprisPlayerAdaptor::Stop() {
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("Stop"), [&form] { form.BUTTON_STOPClick(); });
+    PlayerControl& player = service_->Player();
+    service_->Serve(QStringLiteral("Stop"), [&player] { player.Stop(); });
 }
 
 void MprisPlayerAdaptor::Play() {
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("Play"), [&form] {
-        if (form.StoppedFlag || form.PausedFlag) form.BUTTON_PLAYClick();
+    PlayerControl& player = service_->Player();
+    service_->Serve(QStringLiteral("Play"), [&player] {
+        if (player.View().StoppedFlag || player.View().PausedFlag) player.PlayPause();
     });
 }
 
@@ -301,11 +299,10 @@ void MprisPlayerAdaptor::Seek(qlonglong offset) { service_->SeekBy(offset); }
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
     MprisService* service = service_;
     service->Serve(QStringLiteral("SetPosition"), [service, trackId, position] {
-        TForm1& form = service->Form();
         // A position meant for another track, or outside this one, is ignored.
         if (!service->CanSeekNow() || trackId != service->CurrentTrackId()) return;
-        if (position < 0 || position > qlonglong(form.TrackSeconds) * kMicroseconds) return;
-        form.SeekToSeconds(WholeSeconds(position));
+        if (position < 0 || position > qlonglong(service->State().TrackSeconds) * kMicroseconds) return;
+        service->Player().SeekToSeconds(WholeSeconds(position));
     });
 }
 
@@ -326,8 +323,8 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri) {
         }
     }
     // Added and started as a path a second start hands over.
-    TForm1& form = service_->Form();
-    service_->Serve(QStringLiteral("OpenUri ") + uri, [&form, uri] { form.WMCopyData(uri); });
+    PlayerControl& player = service_->Player();
+    service_->Serve(QStringLiteral("OpenUri ") + uri, [&player, uri] { player.OpenLocation(uri); });
 }
 
 void MprisService::RefuseCall(const QString& message) {
@@ -344,7 +341,7 @@ void MprisService::Skip(int step) {
     pendingSkip_ = int(std::clamp<qint64>(qint64(pendingSkip_) + step, -1000000, 1000000));
     Serve(QStringLiteral("Skip"), [this] {
         const int steps = std::exchange(pendingSkip_, 0);
-        if (steps != 0) form_.SkipEntries(steps);
+        if (steps != 0) player_.SkipEntries(steps);
     });
 }
 
@@ -353,8 +350,8 @@ void MprisService::PressPlayPause() {
     Serve(QStringLiteral("PlayPause"), [this] {
         const qint64 presses = std::exchange(pendingPresses_, 0);
         if (presses <= 0) return;
-        form_.BUTTON_PLAYClick();
-        if (presses % 2 == 0) form_.BUTTON_PLAYClick();
+        player_.PlayPause();
+        if (presses % 2 == 0) player_.PlayPause();
     });
 }
 
@@ -363,14 +360,14 @@ void MprisService::SeekBy(qlonglong offset) {
     Serve(QStringLiteral("Seek"), [this] {
         const qlonglong offset = std::exchange(pendingSeek_, 0);
         if (!CanSeekNow()) return;
-        const qlonglong length = qlonglong(form_.TrackSeconds) * kMicroseconds;
+        const qlonglong length = qlonglong(State().TrackSeconds) * kMicroseconds;
         const qlonglong target = SaturatingAdd(PlayerCore::GetPositionMicroseconds(), offset);
         // Past the end is the next entry, before the start the start.
         if (target > length) {
-            form_.BUTTON_SKIPClick();
+            player_.SkipEntries(1);
             return;
         }
-        form_.SeekToSeconds(WholeSeconds(std::max<qlonglong>(target, 0)));
+        player_.SeekToSeconds(WholeSeconds(std::max<qlonglong>(target, 0)));
     });
 }
 
@@ -387,11 +384,12 @@ void MprisService::QuitStep() {
     // closes from the top of its loop; one that keeps its loop longer does not
     // hold the quit.
     const bool blocked = CloseBlockingWindows() || !calls_->WindowFree();
-    if (blocked && quitClock_.elapsed() < kQuitUnwindMs && !form_.Closed()) {
+    if (blocked && quitClock_.elapsed() < kQuitUnwindMs) {
         QTimer::singleShot(kQuitStepMs, this, [this] { QuitStep(); });
         return;
     }
-    if (!form_.Closed()) Guarded(&form_, [this] { form_.BUTTON_QUITClick(); });
+    // The window closes (and saves) once, however often it is asked.
+    Guarded(&window_, [this] { window_.close(); });
     // A window of its own that is still open (the tag dialog) or a loop below
     // would keep the process alive after the window has closed.
     QCoreApplication::quit();

@@ -1,8 +1,9 @@
 #pragma once
 // The player on the session bus (MPRIS 2): media keys, the panel's player
-// widget and command-line clients control it through the same handlers as
-// the window's buttons, bars and second starts. Without a session bus the
-// player runs as it does without one, silently.
+// widget and command-line clients control it through the same commands as
+// the window's buttons, keys, bars and second starts (PlayerControl), and
+// what they are told is read from the player's state, never from a widget.
+// Without a session bus the player runs as it does without one, silently.
 #include <QDBusAbstractAdaptor>
 #include <QDBusContext>
 #include <QDBusObjectPath>
@@ -12,13 +13,20 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "window/PlayerControl.h"
+
 class MprisCalls;
-class TForm1;
+class QAbstractItemModel;
+class QWidget;
 
 class MprisService : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
-    explicit MprisService(TForm1& form, QObject* parent = nullptr);
+    // The player's state and commands; the window, which the calls wait for,
+    // is raised and is closed by Quit; the playlist box's lines, whose
+    // changes may change whether there is a next entry.
+    MprisService(PlayerControl& player, QWidget& window, QAbstractItemModel* playlistLines,
+                 QObject* parent = nullptr);
     ~MprisService() override;
 
     // Registers the object and the bus name; false (and nothing said) when
@@ -27,7 +35,9 @@ public:
     // The bus name taken, empty until registered.
     QString ServiceName() const { return serviceName_; }
 
-    TForm1& Form() const { return form_; }
+    PlayerControl& Player() const { return player_; }
+    const PlayerState& State() const { return player_.View(); }
+    QWidget& Window() const { return window_; }
 
     // The Player interface's properties as they stand (Position aside, which
     // clients ask for): what PropertiesChanged is computed from.
@@ -63,8 +73,10 @@ private:
 
     void QuitStep();
 
-    TForm1& form_;
-    class MprisPlayerAdaptor* player_ = nullptr;
+    PlayerControl& player_;
+    QWidget& window_;
+    QAbstractItemModel* playlistLines_;
+    class MprisPlayerAdaptor* adaptor_ = nullptr;
     MprisCalls* calls_ = nullptr;
     int pendingSkip_ = 0;
     qint64 pendingPresses_ = 0;

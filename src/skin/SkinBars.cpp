@@ -21,4 +21,9 @@ std::int32_t PercentFromPointer(int x, int width) {
     return Rounding::RoundHalfEven(double(x) / double(width) * 100.0);
 }
 
+void CopyFaceUnder(QPainter& painter, const QRect& bar, const QImage& face, int width) {
+    if (face.isNull() || width <= 0) return;
+    painter.drawImage(QPoint(0, 0), face, QRect(bar.x(), bar.y(), width, bar.height()));
+}
+
 }  // namespace SkinBars

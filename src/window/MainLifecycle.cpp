@@ -124,15 +124,15 @@ void TForm1::FormShow() {
     // From now on a second instance finds this window.
     setWindowTitle(ProgramNames::kMainCaption);
 
-    if (!StoppedFlag && CommandLine.isEmpty()) {
+    if (!State.StoppedFlag && CommandLine.isEmpty()) {
         if (PLAY_LIST->count() == 0) {
-            StoppedFlag = true;
+            State.StoppedFlag = true;
         } else {
             // RefreshPlaylistBox selected the restored entry; it resumes at
             // the saved percentage (1 % steps of the track).
             step([&] {
                 PLAY_LISTDblClick();
-                PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
+                PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, State.TrackSeconds));
             });
         }
     }

@@ -18,6 +18,7 @@
 #include "display/VisBox.h"
 #include "engine/ClockPace.h"
 #include "engine/TimeText.h"
+#include "engine/TitleLine.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/PlayListBox.h"
 #include "playlistbox/PlaylistView.h"
@@ -77,6 +78,11 @@ static QString TitleFromTags(const TaudioInfo& info, const QString& baseName) {
     return artist + QStringLiteral("- ") + title;
 }
 
+void TForm1::PlayerChanged(PlayerChange change) {
+    SettingsChanged();  // the position, the volume, the modes, the entry
+    emit events_.Changed(change);
+}
+
 void TForm1::StartTrack(const QString& location) {
     // The start works on the entry at CurrentIndex; without one there is nothing to start.
     if (!IsEntry(CurrentIndex)) return;
@@ -96,23 +102,25 @@ void TForm1::StartTrack(const QString& location) {
     // An address connects in the background: its stream plays as soon as it
     // is ready, and the clock fills in its figures and live title then.
     PlayerCore::OpenStream(location);
-    PlayerCore::SetVolume(MuteOn ? 0 : VolumeLevel);
+    PlayerCore::SetVolume(State.MuteOn ? 0 : State.VolumeLevel);
     PlayerCore::PlayStream();
     shuffleDraw_ = -1;
 
     Info_Box->SetText(PlaylistTitles[CurrentIndex]);
-    PlayingAddress = IsUrl(location);
+    State.PlayingAddress = IsUrl(location);
+    // An address shows its entry's title until it tells its own.
+    State.StreamTitle = State.PlayingAddress ? PlaylistTitles[CurrentIndex] : QString();
     if (!IsUrl(location)) {
-        PlayerCore::ReadTrackInfo(location, CurrentTrackInfo);
-        const QString text = TitleFromTags(CurrentTrackInfo, baseName);
+        PlayerCore::ReadTrackInfo(location, State.CurrentTrackInfo);
+        const QString text = TitleFromTags(State.CurrentTrackInfo, baseName);
         Info_Box->SetText(text);
         SetTitle(CurrentIndex, text);  // saved with the playlist
     }
     PlaylistView::RefitLine(PLAY_LIST, CurrentIndex);
 
     TRACKBAR_SONG->setEnabled(true);
-    StoppedFlag = false;
-    TrackSeconds = PlayerCore::GetLengthSeconds();
+    State.StoppedFlag = false;
+    State.TrackSeconds = PlayerCore::GetLengthSeconds();
     StartClock();
     UpdateFrameTimers();
     File_BitRate->show();
@@ -126,10 +134,11 @@ void TForm1::StartTrack(const QString& location) {
 
 void TForm1::StopAndReset() {
     PlayerCore::FreeStream();
-    PlayingAddress = false;
-    StoppedFlag = true;
+    State.PlayingAddress = false;
+    State.StreamTitle.clear();
+    State.StoppedFlag = true;
     Timer3->SetEnabled(false);
-    PausedFlag = false;
+    State.PausedFlag = false;
     UpdateFrameTimers();
     Info_Box->SetText(QStringLiteral("Sonvara Project Version 1.0"));
     File_Format->setText(QStringLiteral("[FRM]"));
@@ -202,51 +211,55 @@ void TForm1::SkipEntries(int steps) {
     StartCurrentEntry(this);
 }
 
-// An address's live title (the station's name until the first one) on the
-// title line; without one the line keeps the entry's title. A chained file's
-// next song shows its own tags. The playlist's own title is left as it is.
+// What an address tells of itself, on the title line as TitleLine makes it
+// out. A chained file's next song shows its own tags. The playlist's own
+// title is left as it is.
 void TForm1::ShowStreamTitle() {
-    QString title;
-    if (!PlayerCore::StreamTitleChanged(title)) return;
-    if (!PlayingAddress) {
+    TitleLine::StreamTitles titles;
+    if (!PlayerCore::StreamTitleChanged(titles)) return;
+    if (!State.PlayingAddress) {
         // A chained file's next song: its own tags from now on, in the title
         // line and for the desktop; the entry keeps the file's title.
         if (!IsEntry(CurrentIndex)) return;
-        PlayerCore::ReadStreamTags(CurrentTrackInfo);
-        const QString text = TitleFromTags(CurrentTrackInfo, BaseNameOf(PlaylistLocations[CurrentIndex]));
+        PlayerCore::ReadStreamTags(State.CurrentTrackInfo);
+        const QString text =
+            TitleFromTags(State.CurrentTrackInfo, BaseNameOf(PlaylistLocations[CurrentIndex]));
         if (text != Info_Box->Text()) {
             Info_Box->SetText(text);
             PlayerChanged();
         }
         return;
     }
-    if (title.isEmpty() && IsEntry(CurrentIndex)) title = PlaylistTitles[CurrentIndex];
-    if (!title.isEmpty() && title != Info_Box->Text()) {
-        Info_Box->SetText(title);
+    const QString line =
+        TitleLine::ForAddress(titles, IsEntry(CurrentIndex) ? PlaylistTitles[CurrentIndex] : QString());
+    if (!line.isEmpty() && line != State.StreamTitle) {
+        State.StreamTitle = line;
+        Info_Box->SetText(line);
         PlayerChanged();
     }
 }
 
 void TForm1::Timer3Timer() {
-    if (PlaylistLocations.isEmpty() && StoppedFlag) return;
+    if (PlaylistLocations.isEmpty() && State.StoppedFlag) return;
     // A stream that has just connected: its length is known only now.
     if (PlayerCore::StreamInfoArrived()) {
-        TrackSeconds = PlayerCore::GetLengthSeconds();
+        State.TrackSeconds = PlayerCore::GetLengthSeconds();
         PlayerChanged();
     }
     ShowStreamTitle();
 
     char text[PlaylistView::kCountBufferSize];
-    const bool longForm = TimeText::UseLongForm(TrackSeconds);
+    const bool longForm = TimeText::UseLongForm(State.TrackSeconds);
     const std::int32_t position = PlayerCore::GetPositionSeconds();
-    const std::int64_t shown = ShowElapsed ? std::int64_t(position) : std::int64_t(TrackSeconds) - position;
+    const std::int64_t shown =
+        ShowElapsed ? std::int64_t(position) : std::int64_t(State.TrackSeconds) - position;
     SetLabelText(Curent_Time, text, TimeText::Format(text, shown, longForm));
-    SetLabelText(Total_Time, text, TimeText::Format(text, TrackSeconds, longForm));
+    SetLabelText(Total_Time, text, TimeText::Format(text, State.TrackSeconds, longForm));
     SetLabelText(File_BitRate, text,
                  Append(text, TimeText::FormatInt(text, PlayerCore::GetBitRate()), " kbps"));
     SetLabelText(File_FreqRate, text,
                  Append(text, TimeText::FormatInt(text, PlayerCore::GetSampleRate()), " Hz"));
-    if (!SeekDragging) SeekPercent = TimeText::SeekPercentOf(position, TrackSeconds);
+    if (!SeekDragging) SeekPercent = TimeText::SeekPercentOf(position, State.TrackSeconds);
     if (PlayerCore::GetChannels() == 1)
         SetLabelText(Channel_Mode, "Mono", 4);
     else
@@ -259,7 +272,7 @@ void TForm1::Timer3Timer() {
     PaceClock();
     PrepareNextEntry(position);
     if (!PlayerCore::StreamEnded()) return;
-    const QString failure = PlayingAddress ? PlayerCore::StreamFailure() : QString();
+    const QString failure = State.PlayingAddress ? PlayerCore::StreamFailure() : QString();
     // The next entry may be sounding already: the stop leaves it to the start
     // that follows, which finds it open, and it is dropped if none does.
     const PlayerCore::JoinedStart joined;
@@ -267,14 +280,14 @@ void TForm1::Timer3Timer() {
     // A station that could not be reached says why, where its title stood,
     // until another entry starts.
     if (!failure.isEmpty() && IsEntry(CurrentIndex))
-        Info_Box->SetText(PlaylistTitles[CurrentIndex] + QStringLiteral(" — ") + failure);
-    if (ShuffleOn) {
+        Info_Box->SetText(TitleLine::ForFailedAddress(PlaylistTitles[CurrentIndex], failure));
+    if (State.ShuffleOn) {
         if (PlaylistLocations.isEmpty()) return;
         CurrentIndex = EntryAfterEnd();
         SelectCurrentLine(PLAY_LIST);
         if (IsEntry(CurrentIndex)) StartTrack(PlaylistLocations[CurrentIndex]);
     } else {
-        NextTrack(RepeatOn);
+        NextTrack(State.RepeatOn);
     }
 }
 
@@ -283,13 +296,13 @@ void TForm1::Timer3Timer() {
 // that ends and the last one included, drawn once per track.
 int TForm1::EntryAfterEnd() {
     const int count = PlaylistLocations.size();
-    if (ShuffleOn) {
+    if (State.ShuffleOn) {
         if (count == 0) return -1;
         if (shuffleDraw_ < 0 || shuffleDraw_ >= count)
             shuffleDraw_ = int(QRandomGenerator::global()->bounded(quint32(count)));
         return shuffleDraw_;
     }
-    return IndexAfter(CurrentIndex, count, RepeatOn).value_or(-1);
+    return IndexAfter(CurrentIndex, count, State.RepeatOn).value_or(-1);
 }
 
 // How long before a file's end its successor is opened: its decoder fills
@@ -297,8 +310,8 @@ int TForm1::EntryAfterEnd() {
 constexpr int kJoinLeadSeconds = 4;
 
 void TForm1::PrepareNextEntry(std::int32_t positionSeconds) {
-    if (StoppedFlag || PlayingAddress || TrackSeconds <= 0) return;
-    if (TrackSeconds - positionSeconds > kJoinLeadSeconds) return;
+    if (State.StoppedFlag || State.PlayingAddress || State.TrackSeconds <= 0) return;
+    if (State.TrackSeconds - positionSeconds > kJoinLeadSeconds) return;
     const int next = EntryAfterEnd();
     if (IsEntry(next))
         PlayerCore::PrepareNext(PlaylistLocations[next]);
@@ -358,7 +371,7 @@ void TForm1::PaceClock() {
     state.formatKnown = PlayerCore::GetSampleRate() != 0;
     state.paused = PlayerCore::StreamPaused();
     state.positionUs = PlayerCore::GetPositionMicroseconds();
-    state.trackSeconds = TrackSeconds;
+    state.trackSeconds = State.TrackSeconds;
     const int next = ClockPace::NextTickMs(state);
     if (!ClockRidesFrames())
         Timer3->SetPace(next);
@@ -372,7 +385,7 @@ void TForm1::PaceClock() {
 void TForm1::UpdateFrameTimers() {
     const bool seen = WaveformSeen();
     Info_Box->SetOutOfSight(!seen);
-    const bool moving = !StoppedFlag && !PlayerCore::StreamPaused() && seen;
+    const bool moving = !State.StoppedFlag && !PlayerCore::StreamPaused() && seen;
     if (moving != Timer4->Enabled()) {
         Timer4->SetEnabled(moving);
         Info_Box->FollowFrames(moving);
@@ -388,76 +401,52 @@ static void StartSelectedLine(TForm1* form) {
     form->StartTrack(PlaylistLocations[CurrentIndex]);
 }
 
-void TForm1::BUTTON_PLAYClick() {
-    if (PlaylistLocations.isEmpty() && StoppedFlag) {
+void TForm1::PlayPause() {
+    if (PlaylistLocations.isEmpty() && State.StoppedFlag) {
         N2Click();  // the add-files dialog
         if (!PlaylistLocations.isEmpty()) StartSelectedLine(this);
-    } else if (StoppedFlag) {
+    } else if (State.StoppedFlag) {
         StartSelectedLine(this);
     } else {
-        PausedFlag = !PausedFlag;
-        PlayerCore::SetPaused(PausedFlag);
+        State.PausedFlag = !State.PausedFlag;
+        PlayerCore::SetPaused(State.PausedFlag);
         PlayerChanged();
         UpdateFrameTimers();  // and wakes the clock
     }
 }
 
-void TForm1::BUTTON_STOPClick() {
-    if (!StoppedFlag) StopAndReset();
+void TForm1::Stop() {
+    if (!State.StoppedFlag) StopAndReset();
 }
 
-void TForm1::BUTTON_SKIPClick() { NextTrack(true); }
-
-void TForm1::BUTTON_REVERSEClick() { PreviousTrack(true); }
-
-void TForm1::BUTTON_MUTEClick() {
-    // VolumeLevel is never changed by muting, so unmuting restores it.
-    if (!MuteOn) {
-        Opt_Mute->show();
-        MuteOn = true;
-        PlayerCore::SetVolume(0);
-        PROGRESS_VOLUME->setEnabled(false);
-    } else {
-        PROGRESS_VOLUME->setEnabled(true);
-        Opt_Mute->hide();
-        MuteOn = false;
-        PlayerCore::SetVolume(VolumeLevel);
-    }
+void TForm1::SetRepeat(bool on) {
+    if (State.RepeatOn == on) return;
+    State.RepeatOn = on;
+    Opt_Repeat->setVisible(on);
     PlayerChanged();
 }
 
-void TForm1::BUTTON_REPEATClick() {
-    RepeatOn = !RepeatOn;
-    Opt_Repeat->setVisible(RepeatOn);
+void TForm1::SetShuffle(bool on) {
+    if (State.ShuffleOn == on) return;
+    State.ShuffleOn = on;
+    Opt_Shuffle->setVisible(on);
     PlayerChanged();
 }
 
-void TForm1::BUTTON_SHUFFLEClick() {
-    ShuffleOn = !ShuffleOn;
-    Opt_Shuffle->setVisible(ShuffleOn);
-    PlayerChanged();
-}
+void TForm1::BUTTON_PLAYClick() { PlayPause(); }
+
+void TForm1::BUTTON_STOPClick() { Stop(); }
+
+void TForm1::BUTTON_SKIPClick() { SkipEntries(1); }
+
+void TForm1::BUTTON_REVERSEClick() { SkipEntries(-1); }
+
+void TForm1::BUTTON_REPEATClick() { SetRepeat(!State.RepeatOn); }
+
+void TForm1::BUTTON_SHUFFLEClick() { SetShuffle(!State.ShuffleOn); }
 
 void TForm1::Curent_TimeClick() {
     ShowElapsed = !ShowElapsed;
     SettingsChanged();
-    WakeClock();
-}
-
-void TForm1::ChangeVolume(int level) {
-    if (MuteOn) return;  // the bar is disabled while muted
-    VolumeLevel = std::clamp(level, 0, 100);
-    DrawVolumeBar(VolumeLevel);
-    PlayerCore::SetVolume(VolumeLevel);
-    PlayerChanged();
-}
-
-void TForm1::SeekToSeconds(int seconds) {
-    if (StoppedFlag) return;
-    PlayerCore::SeekSeconds(seconds);
-    // The bar follows at once, also while paused, when the clock shows no change.
-    SeekPercent = TimeText::SeekPercentOf(seconds, TrackSeconds);
-    DrawSeekBar(SeekPercent, false);
-    PlayerChanged(PlayerChange::Seeked);
     WakeClock();
 }

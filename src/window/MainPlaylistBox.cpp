@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/BoxKeys.h"
 #include "playlistbox/DropSource.h"
@@ -46,34 +45,28 @@ bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
             break;
         case Action::PlaySelected:
             PLAY_LISTDblClick();
-            if (StoppedFlag) BUTTON_PLAYClick();
+            if (State.StoppedFlag) PlayPause();
             break;
         case Action::PauseResume:
-            if (!StoppedFlag) BUTTON_PLAYClick();
+            if (!State.StoppedFlag) PlayPause();
             break;
         case Action::SeekBack:
+            SeekStep(-1);
+            break;
         case Action::SeekForward:
-            // Kept in 0..100: below 0 there is nothing to seek to, and the end
-            // of the track is 100.
-            SeekPercent = rule.action == Action::SeekBack ? std::max(0, SeekPercent - 1)
-                                                          : std::min(100, SeekPercent + 1);
-            DrawSeekBar(SeekPercent, false);
-            PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
-            if (rule.action == Action::SeekForward && SeekPercent >= 100) NextTrack(true);
+            SeekStep(1);
             break;
         case Action::Previous:
-            PreviousTrack(true);
+            SkipEntries(-1);
             break;
         case Action::Next:
-            NextTrack(true);
+            SkipEntries(1);
             break;
         case Action::VolumeUp:
+            VolumeStep(1);
+            break;
         case Action::VolumeDown:
-            VolumeLevel = rule.action == Action::VolumeUp ? std::min(100, VolumeLevel + 1)
-                                                          : std::max(0, VolumeLevel - 1);
-            DrawVolumeBar(VolumeLevel);
-            // Muted, the level is remembered for unmuting and the stream stays silent.
-            if (!MuteOn) PlayerCore::SetVolume(VolumeLevel);
+            VolumeStep(-1);
             break;
         case Action::RemoveSelected:
             N4Click();
@@ -82,13 +75,13 @@ bool TForm1::PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox) {
             BUTTON_MUTEClick();
             break;
         case Action::Stop:
-            BUTTON_STOPClick();
+            Stop();
             break;
         case Action::Repeat:
-            BUTTON_REPEATClick();
+            SetRepeat(!State.RepeatOn);
             break;
         case Action::Shuffle:
-            BUTTON_SHUFFLEClick();
+            SetShuffle(!State.ShuffleOn);
             break;
     }
     return rule.consumed;

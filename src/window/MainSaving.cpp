@@ -76,8 +76,8 @@ void TForm1::SaveSessionNow() {
     playlistDue_ = false;
     if (settingsDue_ && SettingsLoaded) {
         // The position as it is now, not as the clock last showed it.
-        if (!StoppedFlag && !SeekDragging && PlayerCore::CurrentStream != 0)
-            SeekPercent = TimeText::SeekPercentOf(PlayerCore::GetPositionSeconds(), TrackSeconds);
+        if (!State.StoppedFlag && !SeekDragging && PlayerCore::CurrentStream != 0)
+            SeekPercent = TimeText::SeekPercentOf(PlayerCore::GetPositionSeconds(), State.TrackSeconds);
         const std::vector<TIniFile::IniValue> values = SettingsValues();
         const QString path = Settings->FileName();
         saver_->Save(path, [path, values, folders] {
@@ -87,7 +87,7 @@ void TForm1::SaveSessionNow() {
     }
     settingsDue_ = false;
     // The 30 s saves run only while a stream plays.
-    const bool playing = !StoppedFlag && !PausedFlag;
+    const bool playing = !State.StoppedFlag && !State.PausedFlag;
     if (playing != savePosition_->isActive()) {
         if (playing)
             savePosition_->start();

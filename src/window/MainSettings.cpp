@@ -19,19 +19,19 @@ void TForm1::LoadSettings() {
     // A file that is there but cannot be read gives the defaults for this
     // run; it is not written over at close.
     const bool readable = !Settings->Unreadable();
-    VolumeLevel = Settings->ReadInteger("player", "Volume", 60);
-    DrawVolumeBar(VolumeLevel);
+    State.VolumeLevel = Settings->ReadInteger("player", "Volume", 60);
+    DrawVolumeBar(State.VolumeLevel);
     CurrentIndex = Settings->ReadInteger("Player", "Playind", 0);
     SeekPercent = Settings->ReadInteger("Player", "Playpos", 0);
-    StoppedFlag = Settings->ReadBool("player", "Stop", true);
+    State.StoppedFlag = Settings->ReadBool("player", "Stop", true);
 
     // Each switch is set to the opposite of its stored value and then
     // clicked: the click flips it back and brings the display in line.
-    RepeatOn = !Settings->ReadBool("player", "Repeat", false);
+    State.RepeatOn = !Settings->ReadBool("player", "Repeat", false);
     BUTTON_REPEATClick();
-    ShuffleOn = !Settings->ReadBool("player", "Random", false);
+    State.ShuffleOn = !Settings->ReadBool("player", "Random", false);
     BUTTON_SHUFFLEClick();
-    MuteOn = !Settings->ReadBool("Player", "Mute", false);
+    State.MuteOn = !Settings->ReadBool("Player", "Mute", false);
     BUTTON_MUTEClick();
     BUTTON_PLAYLIST->Tag = Settings->ReadInteger("Player", "ListHiden", 0);
     BUTTON_PLAYLISTClick();
@@ -47,13 +47,13 @@ std::vector<TIniFile::IniValue> TForm1::SettingsValues() const {
     auto number = [](int v) { return QString::number(v); };
     auto flag = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
     return {
-        {p, "Volume", number(VolumeLevel)},
+        {p, "Volume", number(State.VolumeLevel)},
         {P, "Playind", number(CurrentIndex)},
         {P, "Playpos", number(SeekPercent)},
-        {p, "Stop", flag(StoppedFlag)},
-        {p, "Repeat", flag(RepeatOn)},
-        {p, "Random", flag(ShuffleOn)},
-        {P, "Mute", flag(MuteOn)},
+        {p, "Stop", flag(State.StoppedFlag)},
+        {p, "Repeat", flag(State.RepeatOn)},
+        {p, "Random", flag(State.ShuffleOn)},
+        {P, "Mute", flag(State.MuteOn)},
         {P, "ListHiden", number(BUTTON_PLAYLIST->Tag == 0 ? 1 : 0)},
         {P, "ispl", flag(ShowElapsed)},
         {P, "noregext", flag(NoRegExt)},

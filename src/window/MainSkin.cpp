@@ -1,12 +1,11 @@
-// The skin loader, the window's shape and move, the two bars, collapsing the
-// window, and the skin menu.
+// The skin loader, the window's shape and move, collapsing the window, and
+// the skin menu.
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <algorithm>
 
 #include "base/AppError.h"
@@ -23,7 +22,6 @@
 #include "skin/GraphLib.h"
 #include "skin/JpegPicture.h"
 #include "skin/PictureControl.h"
-#include "skin/SkinBars.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFields.h"
 #include "skin/SkinLabel.h"
@@ -96,12 +94,6 @@ void SizeBarPicture(TPictureControl* bar) {
     QImage picture(bar->width(), bar->height(), QImage::Format_RGB32);
     picture.fill(Qt::black);
     bar->Picture = picture;
-}
-
-// The piece of `from` under the bar at (L, T), W by H of the bar's bitmap.
-void CopyUnderBar(QPainter& painter, const TPictureControl* bar, const QImage& from, int width) {
-    if (from.isNull() || width <= 0) return;
-    painter.drawImage(QPoint(0, 0), from, QRect(bar->x(), bar->y(), width, bar->Picture.height()));
 }
 
 bool IsSkinFile(const QString& path) { return Location::IsRegularFile(path); }
@@ -223,7 +215,7 @@ int TForm1::LoadSkin() {
     }
 
     // 15: the bars over the new face.
-    DrawVolumeBar(VolumeLevel);
+    DrawVolumeBar(State.VolumeLevel);
     DrawSeekBar(SeekPercent, false);
 
     // 16: the waveform surface.
@@ -242,74 +234,6 @@ void TForm1::FormMouseDown() {
     // button on the face moves the window.
     if (QGuiApplication::mouseButtons() & Qt::RightButton) return;
     WindowMove::Start(this);
-}
-
-void TForm1::DrawSeekBar(int percent, bool dragging) {
-    TPictureControl* bar = TRACKBAR_SONG;
-    if (bar->Picture.isNull()) return;  // before the first skin
-    const QImage& thumb = dragging ? SeekDragThumb : SeekThumb;
-    // The clock asks for the bar on every tick, but the thumb moves only every
-    // few seconds: the same picture again is neither recomposed nor repainted.
-    const SeekBarPicture picture{SkinBars::SeekThumbX(bar->width(), thumb.width(), percent), thumb.cacheKey(),
-                                 SkinMain.cacheKey(), bar->Picture.cacheKey()};
-    if (picture == SeekBarShown) return;
-    {
-        QPainter painter(&bar->Picture);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        CopyUnderBar(painter, bar, SkinMain, bar->Picture.width());
-        if (!thumb.isNull()) painter.drawImage(QPoint(picture.thumbX, 0), thumb);
-    }
-    SeekBarShown = picture;
-    SeekBarShown.bar = bar->Picture.cacheKey();  // the key the bar has after this drawing
-    bar->update();
-}
-
-void TForm1::DrawVolumeBar(int level) {
-    TPictureControl* bar = PROGRESS_VOLUME;
-    if (bar->Picture.isNull()) return;
-    {
-        QPainter painter(&bar->Picture);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        CopyUnderBar(painter, bar, SkinMain, bar->Picture.width());
-        CopyUnderBar(painter, bar, SkinDown, SkinBars::VolumeFillWidth(bar->Picture.width(), level));
-    }
-    bar->update();
-}
-
-void TForm1::TRACKBAR_SONGMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
-    SeekDragging = true;
-    Timer3->SetEnabled(false);
-    SeekPercent = SkinBars::PercentFromPointer(x, TRACKBAR_SONG->width());
-    DrawSeekBar(SeekPercent, true);
-}
-
-void TForm1::TRACKBAR_SONGMouseMove(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
-    if (!SeekDragging) return;
-    SeekPercent = std::clamp(SkinBars::PercentFromPointer(x, TRACKBAR_SONG->width()), 0, 100);
-    DrawSeekBar(SeekPercent, true);
-}
-
-void TForm1::TRACKBAR_SONGMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    SeekDragging = false;
-    PlayerCore::SeekSeconds(PlayerCore::SecondsAtPercent(SeekPercent, TrackSeconds));
-    DrawSeekBar(SeekPercent, false);
-    PlayerChanged(PlayerChange::Seeked);
-    StartClock();
-}
-
-void TForm1::PROGRESS_VOLUMEMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    VolumeDragging = true;
-    DrawVolumeBar(VolumeLevel);
-}
-
-void TForm1::PROGRESS_VOLUMEMouseMove(Qt::MouseButton, Qt::KeyboardModifiers, int x, int) {
-    if (!VolumeDragging) return;
-    ChangeVolume(SkinBars::PercentFromPointer(x, PROGRESS_VOLUME->width()));
-}
-
-void TForm1::PROGRESS_VOLUMEMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    VolumeDragging = false;
-    DrawVolumeBar(VolumeLevel);
 }
 
 void TForm1::BUTTON_PLAYLISTClick() {

@@ -6,7 +6,9 @@
 //   MainPlayback.cpp       track start, the clock, the transport buttons
 //   MainPlaylistBox.cpp    the box's keys and mouse, removing, shuffling, drops
 //   MainPlaylistFiles.cpp  load, save, add files and folders, web import
-//   MainSkin.cpp           the skin loader, window move, bars, collapse, skin menu
+//   MainSeekBar.cpp        the seek bar: drawing, mouse, the seek, the keys' steps
+//   MainVolumeBar.cpp      the volume: the bar's drawing and mouse, the level, mute
+//   MainSkin.cpp           the skin loader, window move, collapse, skin menu
 //   MainDialogs.cpp        the tag dialog and the about box
 // TForm1.cpp holds the window description: the components and their bindings,
 // each made through HandlerBinding so that every handler runs guarded.
@@ -15,13 +17,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/FileLayout.h"
 #include "base/IniFile.h"
 #include "engine/PlayerCore.h"
+#include "window/PlayerControl.h"
 
 class FileSaver;
 class QAction;
@@ -40,7 +42,7 @@ class TPlayListBox;
 class TSkinLabel;
 class TVisBox;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public PlayerControl {
 public:
     // args: the command-line paths (argument 1..n), programFolder ends in "/"
     // and holds everything (the portable layout).
@@ -114,10 +116,6 @@ public:
     void StopAndReset();
     void NextTrack(bool wrap);
     void PreviousTrack(bool wrap);
-    // Steps forward (or back, negative) as that many presses of the skip
-    // buttons would, wrapping round the list, but starts only the entry the
-    // steps end on.
-    void SkipEntries(int steps);
     void Timer3Timer();
     // In a file's last seconds (the clock's tick gives the position it
     // shows): the entry that follows at its end is opened and decoding, so
@@ -145,18 +143,29 @@ public:
     void BUTTON_REPEATClick();
     void BUTTON_SHUFFLEClick();
     void Curent_TimeClick();
-    void ChangeVolume(int level);     // the volume bar's setting, 0..100; ignored while muted
-    void SeekToSeconds(int seconds);  // the seek bar's move, in whole seconds
 
-    // ---- observers of the playback state (the desktop's player control) ----
-    // Told after every handler that changes what the transport, the modes,
-    // the volume or the current track show; Seeked after a seek.
-    enum class PlayerChange { State, Seeked };
-    std::function<void(PlayerChange)> OnPlayerChange;
-    void PlayerChanged(PlayerChange change = PlayerChange::State) {
-        SettingsChanged();  // the position, the volume, the modes, the entry
-        if (OnPlayerChange) OnPlayerChange(change);
-    }
+    // ---- the player's state and its control surface (PlayerControl.h) ----
+    // The window's handlers write the state; observers read it through View.
+    PlayerState State;
+    const PlayerState& View() const override { return State; }
+    PlayerEvents& Events() override { return events_; }
+    void PlayPause() override;
+    void Stop() override;
+    void SkipEntries(int steps) override;
+    void SeekToSeconds(int seconds) override;  // also the seek bar's release and keys
+    void SetVolume(int level) override;        // the volume bar's setting
+    void SetRepeat(bool on) override;
+    void SetShuffle(bool on) override;
+    void OpenLocation(const QString& location) override { WMCopyData(location); }
+    using PlayerChange = ::PlayerChange;
+    // Marks the settings and tells every listener.
+    void PlayerChanged(PlayerChange change = PlayerChange::State);
+    // The keys' steps: `percent` of the track back (negative) or on, on past
+    // the end being the next entry; the volume by `step`, which while muted
+    // changes the level and leaves the stream silent. The bars, their
+    // drawing, these steps and mute are MainSeekBar.cpp and MainVolumeBar.cpp.
+    void SeekStep(int percent);
+    void VolumeStep(int step);
 
     // ---- playlist (playlist/MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
     void PLAY_LISTDblClick();
@@ -211,20 +220,11 @@ public:
     bool NoRegExt = false;
     QString WebListFolder;
 
-    // playback state
-    std::int32_t TrackSeconds = 0;
-    bool PlayingAddress = false;  // the started entry is an address (live title)
+    // the bars and the time label (the player's own state is State)
     std::int32_t SeekPercent = 0;
-    std::int32_t VolumeLevel = 60;
-    bool StoppedFlag = true;
-    bool PausedFlag = false;
-    bool RepeatOn = false;
-    bool ShuffleOn = false;
-    bool MuteOn = false;
     bool ShowElapsed = true;
     bool SeekDragging = false;
     bool VolumeDragging = false;
-    TaudioInfo CurrentTrackInfo;
 
     // The playlist box's mouse gesture: a press that may reorder the lines
     // or, leaving the box, drag its entry out as a file.
@@ -276,6 +276,7 @@ protected:
 
 private:
     void BuildComponents();  // the window description
+    PlayerEvents events_;
     bool shown_ = false;
     bool closed_ = false;
     QElapsedTimer clockFrames_;  // while the clock rides on the frames: since its last tick

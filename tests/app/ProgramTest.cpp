@@ -417,7 +417,7 @@ TEST(SaveLoop, Child) {
     TForm1 form({}, folder);
     form.LoadSettings();  // only loaded settings are saved
     for (int i = 0;; ++i) {
-        form.VolumeLevel = i % 2 ? 11 : 22;
+        form.State.VolumeLevel = i % 2 ? 11 : 22;
         form.WebListFolder = QString(i % 2 ? 50 : 2000, 'w');  // files of very different sizes
         form.SaveSettings();
     }

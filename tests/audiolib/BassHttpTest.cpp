@@ -92,6 +92,29 @@ TEST_F(BassHttp, AnEndlessStreamNeverEndsAndOffersItsIcyTags) {
     EXPECT_EQ(info.BitRate, 32);
 }
 
+// The station's name and the title it announces come apart: the title is
+// empty until the station sends one, and the name never stands in for it in
+// the library. The tag record of a station shows what the title line would.
+TEST_F(BassHttp, TheStationsNameAndItsAnnouncedTitleComeApart) {
+    const auto tag = [](const char* format) { return std::string(TAGS_Read(CurrentStream, format)); };
+    LoopbackServer untitled(ReadFixture("tone.mp3"), {QByteArray()}, 60000);
+    OpenStream(untitled.Url("/live"));
+    ASSERT_TRUE(WaitUntilOpened());
+    PlayStream();
+    EXPECT_TRUE(WaitFor([&] { return tag("%NAME") == "Loopback FM"; }, 3000));
+    EXPECT_EQ(tag("%TITL"), "");
+    TaudioInfo info;
+    ReadTrackInfo(untitled.Url("/live"), info);
+    EXPECT_EQ(info.Title, "Loopback FM");
+
+    OpenStream(server_.Url("/live"));
+    ASSERT_TRUE(WaitUntilOpened());
+    PlayStream();
+    EXPECT_TRUE(WaitFor([&] { return !tag("%TITL").empty(); }, 3000));
+    EXPECT_EQ(tag("%TITL"), "Loopback Artist - Живой эфир");
+    EXPECT_EQ(tag("%NAME"), "Loopback FM");
+}
+
 TEST_F(BassHttp, APageThatIsNotAudioOrAMissingOneEnds) {
     const struct {
         const char* path;

@@ -112,8 +112,8 @@ protected:
 
     // The display of a stopped player.
     void ExpectIdleDisplay() const {
-        EXPECT_TRUE(form->StoppedFlag);
-        EXPECT_FALSE(form->PausedFlag);
+        EXPECT_TRUE(form->State.StoppedFlag);
+        EXPECT_FALSE(form->State.PausedFlag);
         EXPECT_FALSE(form->Timer3->Enabled());
         EXPECT_EQ(form->Info_Box->Text(), QStringLiteral("Sonvara Project Version 1.0"));
         EXPECT_EQ(form->File_Format->text(), QStringLiteral("[FRM]"));
@@ -128,7 +128,7 @@ protected:
 
     // A track has been started: the clock runs and the figures are shown.
     void ExpectStarted() const {
-        EXPECT_FALSE(form->StoppedFlag);
+        EXPECT_FALSE(form->State.StoppedFlag);
         EXPECT_TRUE(form->Timer3->Enabled());
         EXPECT_TRUE(form->TRACKBAR_SONG->isEnabled());
         EXPECT_FALSE(form->File_BitRate->isHidden());

@@ -50,6 +50,13 @@ private:
     bool connected_ = false;
 };
 
+// The bus of a test program whose own process talks to "the session bus":
+// that connection is made once per process, so the program has one bus.
+inline PrivateSessionBus& ProgramSessionBus() {
+    static PrivateSessionBus bus;
+    return bus;
+}
+
 inline const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.sonvara");
 inline const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 

@@ -69,7 +69,7 @@ TEST_F(KeyboardLayout, MQRSWorkWithTheRussianGroupActive) {
     form->activateWindow();
     form->PLAY_LIST->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    ASSERT_FALSE(form->StoppedFlag);
+    ASSERT_FALSE(form->State.StoppedFlag);
 
     // This process stays connected, so the server keeps the new keymap.
     ASSERT_EQ(RunTool("setxkbmap", {"-layout", "ru,us"}), 0);
@@ -83,14 +83,14 @@ TEST_F(KeyboardLayout, MQRSWorkWithTheRussianGroupActive) {
         quint32 keyCode;   // of the key pressed last
         std::function<bool(TForm1&)> done;
     } steps[] = {
-        {"Cyrillic_softsign", 58, [](TForm1& f) { return f.MuteOn; }},
-        {"Cyrillic_softsign", 58, [](TForm1& f) { return !f.MuteOn; }},
-        {"ctrl+Cyrillic_softsign", 58, [](TForm1& f) { return f.MuteOn; }},
-        {"Cyrillic_yeru", 39, [](TForm1& f) { return f.ShuffleOn; }},
-        {"Cyrillic_ka", 27, [](TForm1& f) { return f.RepeatOn; }},
-        {"ctrl+Cyrillic_ka", 27, [](TForm1& f) { return !f.RepeatOn; }},
+        {"Cyrillic_softsign", 58, [](TForm1& f) { return f.State.MuteOn; }},
+        {"Cyrillic_softsign", 58, [](TForm1& f) { return !f.State.MuteOn; }},
+        {"ctrl+Cyrillic_softsign", 58, [](TForm1& f) { return f.State.MuteOn; }},
+        {"Cyrillic_yeru", 39, [](TForm1& f) { return f.State.ShuffleOn; }},
+        {"Cyrillic_ka", 27, [](TForm1& f) { return f.State.RepeatOn; }},
+        {"ctrl+Cyrillic_ka", 27, [](TForm1& f) { return !f.State.RepeatOn; }},
         {"Right", 114, [](TForm1&) { return CurrentIndex == 1; }},
-        {"Cyrillic_shorti", 24, [](TForm1& f) { return f.StoppedFlag; }},
+        {"Cyrillic_shorti", 24, [](TForm1& f) { return f.State.StoppedFlag; }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.keys);

@@ -49,7 +49,7 @@ TEST_F(PlaylistBoxWindow, TheCurrentLineComesIntoViewAfterResumeSkipAndEndOfTrac
         << "the box must not show every line";
     TestSupport::Pump(100);
     ASSERT_EQ(CurrentIndex, 50);
-    ASSERT_FALSE(form->StoppedFlag) << "the saved entry resumes";
+    ASSERT_FALSE(form->State.StoppedFlag) << "the saved entry resumes";
     EXPECT_EQ(box->SelectedLine(), 50);
     EXPECT_TRUE(LineInView(50)) << "after the resume the box shows " << Shown();
 

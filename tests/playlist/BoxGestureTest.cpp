@@ -168,14 +168,14 @@ TEST_F(BoxGesture, WithoutASelectionTheReleaseMovesNothingAndStaysArmed) {
 TEST_F(BoxGesture, DoubleClickStartsTheLineInsteadOfThePlayingOne) {
     SetEntries("ABCDE", 0, 0);
     form->BUTTON_PLAYClick();
-    ASSERT_FALSE(form->StoppedFlag);
+    ASSERT_FALSE(form->State.StoppedFlag);
     ASSERT_EQ(CurrentIndex, 0);
     Press(LinePoint(3));
     Release(LinePoint(3));
     Mouse(QEvent::MouseButtonDblClick, LinePoint(3), Qt::LeftButton, Qt::LeftButton);
     Release(LinePoint(3));
     EXPECT_EQ(CurrentIndex, 3);
-    EXPECT_FALSE(form->StoppedFlag);
+    EXPECT_FALSE(form->State.StoppedFlag);
     EXPECT_EQ(Letters(), QString("ABCDE"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }

@@ -49,9 +49,9 @@ TEST_F(BoxRemove, RemoveSelected) {
 TEST_F(BoxRemove, RemovingThePlayingEntryKeepsPlaying) {
     SetEntries("ABC", 1, 1);
     form->BUTTON_PLAYClick();
-    ASSERT_FALSE(form->StoppedFlag);
+    ASSERT_FALSE(form->State.StoppedFlag);
     form->N4Click();
-    EXPECT_FALSE(form->StoppedFlag);
+    EXPECT_FALSE(form->State.StoppedFlag);
     EXPECT_EQ(Letters(), QString("AC"));
     EXPECT_EQ(CurrentIndex, 0);
     // Next continues with the entry that followed the removed one.

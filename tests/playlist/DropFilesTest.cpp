@@ -49,13 +49,13 @@ protected:
 TEST_F(DropFiles, ThreeFilesAreAppendedInOrderAndCountedWhileTheCurrentEntryStays) {
     SetEntries("ABC", 1, 1);
     form->BUTTON_PLAYClick();
-    ASSERT_FALSE(form->StoppedFlag);
+    ASSERT_FALSE(form->State.StoppedFlag);
     const QStringList files = {MakeFile("z.mp3"), MakeFile("a.mp3"), MakeFile("m.MP3")};
     EXPECT_EQ(Drop(files, Qt::ControlModifier | Qt::ShiftModifier), Qt::LinkAction);
     EXPECT_EQ(AddedSince(3), files);
     EXPECT_EQ(box->count(), 6);
     EXPECT_EQ(CurrentIndex, 1);
-    EXPECT_FALSE(form->StoppedFlag) << "playback is not touched";
+    EXPECT_FALSE(form->State.StoppedFlag) << "playback is not touched";
     EXPECT_EQ(form->List_Count->text(), QString("[2/6]"));
     EXPECT_TRUE(form->DropFileTarget1->Files.isEmpty());
 }

@@ -18,7 +18,7 @@ protected:
         SetEntries("ABCDE", 2, 2);
         if (playing) {
             form->BUTTON_PLAYClick();
-            ASSERT_FALSE(form->StoppedFlag);
+            ASSERT_FALSE(form->State.StoppedFlag);
         }
     }
     bool Key(int key, Qt::KeyboardModifiers mods, bool fromBox) {
@@ -52,26 +52,26 @@ TEST_F(BoxKeys_, KeyTable) {
          [](TForm1& f) { f.PLAY_LIST->SelectLine(4); }, false,
          [](TForm1& f) {
              EXPECT_EQ(CurrentIndex, 4);
-             EXPECT_FALSE(f.StoppedFlag);
+             EXPECT_FALSE(f.State.StoppedFlag);
          }},
         {"keypad_enter_with_modifiers_while_playing_switches_entry", Qt::Key_Enter, kCtrlShift, true, true,
          [](TForm1& f) { f.PLAY_LIST->SelectLine(0); }, false,
          [](TForm1& f) {
              EXPECT_EQ(CurrentIndex, 0);
-             EXPECT_FALSE(f.StoppedFlag);
-             EXPECT_FALSE(f.PausedFlag);
+             EXPECT_FALSE(f.State.StoppedFlag);
+             EXPECT_FALSE(f.State.PausedFlag);
          }},
         {"space_while_playing_pauses", Qt::Key_Space, kNone, true, true, Nothing, true,
          [](TForm1& f) {
-             EXPECT_TRUE(f.PausedFlag);
-             EXPECT_FALSE(f.StoppedFlag);
+             EXPECT_TRUE(f.State.PausedFlag);
+             EXPECT_FALSE(f.State.StoppedFlag);
          }},
         {"space_again_resumes", Qt::Key_Space, kCtrl, false, true, [](TForm1& f) { f.BUTTON_PLAYClick(); },
-         true, [](TForm1& f) { EXPECT_FALSE(f.PausedFlag); }},
+         true, [](TForm1& f) { EXPECT_FALSE(f.State.PausedFlag); }},
         {"space_while_stopped_does_nothing", Qt::Key_Space, kNone, true, false, Nothing, true,
          [](TForm1& f) {
-             EXPECT_TRUE(f.StoppedFlag);
-             EXPECT_FALSE(f.PausedFlag);
+             EXPECT_TRUE(f.State.StoppedFlag);
+             EXPECT_FALSE(f.State.PausedFlag);
              EXPECT_EQ(CurrentIndex, 2);
          }},
         {"ctrl_left_seeks_one_percent_back", Qt::Key_Left, kCtrl, true, true,
@@ -96,7 +96,7 @@ TEST_F(BoxKeys_, KeyTable) {
          [](TForm1& f) { f.SeekPercent = 99; }, true,
          [](TForm1& f) {
              EXPECT_EQ(CurrentIndex, 3);
-             EXPECT_FALSE(f.StoppedFlag);
+             EXPECT_FALSE(f.State.StoppedFlag);
          }},
         {"ctrl_right_at_99_on_the_last_entry_wraps_to_the_first", Qt::Key_Right, kCtrl, true, true,
          [](TForm1& f) {
@@ -108,7 +108,7 @@ TEST_F(BoxKeys_, KeyTable) {
         {"left_plays_the_previous_entry", Qt::Key_Left, kNone, true, true, Nothing, true,
          [](TForm1& f) {
              EXPECT_EQ(CurrentIndex, 1);
-             EXPECT_FALSE(f.StoppedFlag);
+             EXPECT_FALSE(f.State.StoppedFlag);
          }},
         {"ctrl_shift_left_is_previous_not_seek", Qt::Key_Left, kCtrlShift, true, true,
          [](TForm1& f) { f.SeekPercent = 40; }, true,
@@ -131,37 +131,37 @@ TEST_F(BoxKeys_, KeyTable) {
              EXPECT_NE(f.SeekPercent, 41);
          }},
         {"ctrl_up_raises_the_volume", Qt::Key_Up, kCtrl, true, false, Nothing, true,
-         [](TForm1& f) { EXPECT_EQ(f.VolumeLevel, 61); }},
-        {"ctrl_up_at_100_stays", Qt::Key_Up, kCtrl, true, false, [](TForm1& f) { f.VolumeLevel = 100; }, true,
-         [](TForm1& f) { EXPECT_EQ(f.VolumeLevel, 100); }},
+         [](TForm1& f) { EXPECT_EQ(f.State.VolumeLevel, 61); }},
+        {"ctrl_up_at_100_stays", Qt::Key_Up, kCtrl, true, false, [](TForm1& f) { f.State.VolumeLevel = 100; },
+         true, [](TForm1& f) { EXPECT_EQ(f.State.VolumeLevel, 100); }},
         {"ctrl_down_lowers_the_volume", Qt::Key_Down, kCtrl, false, false, Nothing, true,
-         [](TForm1& f) { EXPECT_EQ(f.VolumeLevel, 59); }},
-        {"ctrl_down_at_0_stays", Qt::Key_Down, kCtrl, true, false, [](TForm1& f) { f.VolumeLevel = 0; }, true,
-         [](TForm1& f) { EXPECT_EQ(f.VolumeLevel, 0); }},
+         [](TForm1& f) { EXPECT_EQ(f.State.VolumeLevel, 59); }},
+        {"ctrl_down_at_0_stays", Qt::Key_Down, kCtrl, true, false, [](TForm1& f) { f.State.VolumeLevel = 0; },
+         true, [](TForm1& f) { EXPECT_EQ(f.State.VolumeLevel, 0); }},
         {"up_without_ctrl_is_left_to_the_box", Qt::Key_Up, kNone, true, false, Nothing, false,
          [](TForm1& f) {
-             EXPECT_EQ(f.VolumeLevel, 60);
+             EXPECT_EQ(f.State.VolumeLevel, 60);
              EXPECT_EQ(CurrentIndex, 2);
          }},
         {"ctrl_shift_down_is_left_to_the_box", Qt::Key_Down, kCtrlShift, true, false, Nothing, false,
-         [](TForm1& f) { EXPECT_EQ(f.VolumeLevel, 60); }},
+         [](TForm1& f) { EXPECT_EQ(f.State.VolumeLevel, 60); }},
         {"delete_from_the_box_removes_the_selected_entry", Qt::Key_Delete, kNone, true, false, Nothing, false,
          [](TForm1&) { EXPECT_EQ(PlaylistLocations.size(), 4); }},
         {"delete_at_the_window_removes_nothing", Qt::Key_Delete, kNone, false, false, Nothing, false,
          [](TForm1&) { EXPECT_EQ(PlaylistLocations.size(), 5); }},
         {"m_with_every_modifier_mutes", Qt::Key_M, kAll, true, true, Nothing, false,
-         [](TForm1& f) { EXPECT_TRUE(f.MuteOn); }},
+         [](TForm1& f) { EXPECT_TRUE(f.State.MuteOn); }},
         {"q_with_alt_stops", Qt::Key_Q, Qt::AltModifier, false, true, Nothing, false,
-         [](TForm1& f) { EXPECT_TRUE(f.StoppedFlag); }},
+         [](TForm1& f) { EXPECT_TRUE(f.State.StoppedFlag); }},
         {"r_with_shift_turns_repeat_on", Qt::Key_R, Qt::ShiftModifier, true, false, Nothing, false,
-         [](TForm1& f) { EXPECT_TRUE(f.RepeatOn); }},
+         [](TForm1& f) { EXPECT_TRUE(f.State.RepeatOn); }},
         {"s_with_ctrl_turns_shuffle_on", Qt::Key_S, kCtrl, false, false, Nothing, false,
-         [](TForm1& f) { EXPECT_TRUE(f.ShuffleOn); }},
+         [](TForm1& f) { EXPECT_TRUE(f.State.ShuffleOn); }},
         {"other_keys_do_nothing", Qt::Key_A, kCtrl, true, true, Nothing, false,
          [](TForm1& f) {
              EXPECT_EQ(CurrentIndex, 2);
-             EXPECT_FALSE(f.StoppedFlag);
-             EXPECT_FALSE(f.PausedFlag);
+             EXPECT_FALSE(f.State.StoppedFlag);
+             EXPECT_FALSE(f.State.PausedFlag);
              EXPECT_EQ(PlaylistLocations.size(), 5);
          }},
     };
@@ -170,9 +170,9 @@ TEST_F(BoxKeys_, KeyTable) {
         // A fresh player state for every row.
         form->StopAndReset();
         form->SeekPercent = 0;
-        form->VolumeLevel = 60;
-        if (form->MuteOn) form->BUTTON_MUTEClick();
-        form->RepeatOn = form->ShuffleOn = false;
+        form->State.VolumeLevel = 60;
+        if (form->State.MuteOn) form->BUTTON_MUTEClick();
+        form->State.RepeatOn = form->State.ShuffleOn = false;
         Prepare(c.playing);
         c.before(*form);
         EXPECT_EQ(Key(c.key, c.mods, c.fromBox), c.consumed);
@@ -212,7 +212,7 @@ TEST_F(BoxKeys_, UpAndDownMoveTheSelectionInTheBox) {
     QTest::keyClick(box, Qt::Key_Down);
     QTest::keyClick(box, Qt::Key_Down);
     EXPECT_EQ(box->SelectedLine(), 3);
-    EXPECT_EQ(form->VolumeLevel, 60);
+    EXPECT_EQ(form->State.VolumeLevel, 60);
 }
 
 TEST_F(BoxKeys_, TypedLettersNeverJumpToALine) {
@@ -225,7 +225,7 @@ TEST_F(BoxKeys_, TypedLettersNeverJumpToALine) {
 TEST_F(BoxKeys_, AKeyInTheBoxActsOnceNotAgainAtTheWindow) {
     Prepare(false);
     QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_TRUE(form->MuteOn);
+    EXPECT_TRUE(form->State.MuteOn);
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(PlaylistLocations.size(), 4);
     QTest::keyClick(box, Qt::Key_Return);
@@ -239,7 +239,7 @@ TEST_F(BoxKeys_, TheMainWindowTakesTheSameKeysButDelete) {
     QTest::keyClick(form.get(), Qt::Key_Delete);
     EXPECT_EQ(PlaylistLocations.size(), 5);
     QTest::keyClick(form.get(), Qt::Key_R);
-    EXPECT_TRUE(form->RepeatOn);
+    EXPECT_TRUE(form->State.RepeatOn);
 }
 
 TEST_F(BoxKeys_, SeekAndVolumeKeysRedrawTheBars) {
@@ -255,24 +255,24 @@ TEST_F(BoxKeys_, SeekAndVolumeKeysRedrawTheBars) {
     EXPECT_EQ(form->TRACKBAR_SONG->Picture, seekBefore) << "back at 10 %";
 
     form->BUTTON_MUTEClick();  // muted: the level and the bar still follow the keys
-    form->VolumeLevel = 20;
+    form->State.VolumeLevel = 20;
     form->DrawVolumeBar(20);
     const QImage volumeBefore = form->PROGRESS_VOLUME->Picture.copy();
     for (int i = 0; i < 30; ++i) Key(Qt::Key_Up, kCtrl, true);
-    EXPECT_EQ(form->VolumeLevel, 50);
+    EXPECT_EQ(form->State.VolumeLevel, 50);
     EXPECT_NE(form->PROGRESS_VOLUME->Picture, volumeBefore);
     for (int i = 0; i < 30; ++i) Key(Qt::Key_Down, kCtrl, true);
     EXPECT_EQ(form->PROGRESS_VOLUME->Picture, volumeBefore);
-    EXPECT_TRUE(form->MuteOn);
+    EXPECT_TRUE(form->State.MuteOn);
 }
 
 TEST_F(BoxKeys_, VolumeKeysWhileMutedLeaveTheStreamSilent) {
     Prepare(true);
     if (PlayerCore::CurrentStream == 0) GTEST_SKIP() << "the engine opened no stream";
     form->BUTTON_MUTEClick();
-    ASSERT_TRUE(form->MuteOn);
+    ASSERT_TRUE(form->State.MuteOn);
     EXPECT_TRUE(Key(Qt::Key_Up, kCtrl, true));
-    EXPECT_EQ(form->VolumeLevel, 61);
+    EXPECT_EQ(form->State.VolumeLevel, 61);
     float volume = -1;
     ASSERT_TRUE(BASS_ChannelGetAttribute(PlayerCore::CurrentStream, BASS_ATTRIB_VOL, &volume));
     EXPECT_EQ(volume, 0.0f);

@@ -94,8 +94,10 @@ TEST_F(SkinForm, VolumeBarFillsFromTheLeft) {
 
 TEST_F(SkinForm, SeekBarMouseDragsAndReleases) {
     ASSERT_EQ(Load(MakeSkin("a")), "");
+    // A track of five seconds is started.
     form->TRACKBAR_SONG->setEnabled(true);
-    form->TrackSeconds = 5;
+    form->State.StoppedFlag = false;
+    form->State.TrackSeconds = 5;
     form->Timer3->SetEnabled(true);
     auto* bar = form->TRACKBAR_SONG;
 
@@ -134,30 +136,30 @@ TEST_F(SkinForm, SeekBarMouseDragsAndReleases) {
 TEST_F(SkinForm, VolumeBarChangesOnlyWhileDragging) {
     ASSERT_EQ(Load(MakeSkin("a")), "");
     auto* bar = form->PROGRESS_VOLUME;
-    form->VolumeLevel = 60;
+    form->State.VolumeLevel = 60;
 
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 4));
     EXPECT_TRUE(form->VolumeDragging);
-    EXPECT_EQ(form->VolumeLevel, 60);  // a press alone changes nothing
+    EXPECT_EQ(form->State.VolumeLevel, 60);  // a press alone changes nothing
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 4));
     EXPECT_FALSE(form->VolumeDragging);
-    EXPECT_EQ(form->VolumeLevel, 60);
+    EXPECT_EQ(form->State.VolumeLevel, 60);
     EXPECT_EQ(CountColumns(bar->Picture, kDown), 29);
 
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 4));
     QTest::mouseMove(bar, QPoint(49, 4));
-    EXPECT_EQ(form->VolumeLevel, 100);
+    EXPECT_EQ(form->State.VolumeLevel, 100);
     QTest::mouseMove(bar, QPoint(-100, 4));
-    EXPECT_EQ(form->VolumeLevel, 0);
+    EXPECT_EQ(form->State.VolumeLevel, 0);
     QTest::mouseMove(bar, QPoint(1000, 4));
-    EXPECT_EQ(form->VolumeLevel, 100);
+    EXPECT_EQ(form->State.VolumeLevel, 100);
     QTest::mouseMove(bar, QPoint(12, 4));
-    EXPECT_EQ(form->VolumeLevel, 24);  // 12 / 49 = 24.49 %
+    EXPECT_EQ(form->State.VolumeLevel, 24);  // 12 / 49 = 24.49 %
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(12, 4));
     EXPECT_EQ(CountColumns(bar->Picture, kDown), 11);
 
     form->PROGRESS_VOLUMEMouseMove(Qt::NoButton, {}, 40, 4);
-    EXPECT_EQ(form->VolumeLevel, 24);
+    EXPECT_EQ(form->State.VolumeLevel, 24);
 }
 
 TEST_F(SkinForm, DisabledBarLetsThePressReachTheFace) {

@@ -148,7 +148,8 @@ TEST_F(GaplessJoin, ThreeKindsOfFileInARowJoinWithoutAGap) {
         for (int n = 0; n < 3; ++n) files << Make(row.tones[n], n);
         SetPlaylist(files, 0);
         StartEntry(0);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return CurrentIndex == 2 && form->StoppedFlag; }, 10000));
+        ASSERT_TRUE(
+            TestSupport::WaitUntil([&] { return CurrentIndex == 2 && form->State.StoppedFlag; }, 10000));
         EXPECT_EQ(BASS_GetOutputOpens(), 1u);
         ExpectJoinedTones(Recorded(), {row.tones[0].hz, row.tones[1].hz, row.tones[2].hz}, true);
         EXPECT_EQ(recording_->Opens(), 1);
@@ -163,7 +164,7 @@ TEST_F(GaplessJoin, WithShuffleTheEntryThatSoundsIsTheOneThatStarts) {
     for (int n = 0; n < 4; ++n) files << Make({hz[n], "wav"}, n);
     SetPlaylist(files, 0);
     form->BUTTON_SHUFFLEClick();
-    ASSERT_TRUE(form->ShuffleOn);
+    ASSERT_TRUE(form->State.ShuffleOn);
     StartEntry(0);
     QList<double> heard{hz[0]};
     HSTREAM stream = PlayerCore::CurrentStream;

@@ -95,9 +95,9 @@ TEST_F(HandlerErrors, AnErrorFromAnyKindOfBindingIsShownAndTheWindowGoesOn) {
         EXPECT_EQ(messages.size(), 1u);
 
         // The window goes on: a button works, and the same binding fires again.
-        const bool shuffle = form->ShuffleOn;
+        const bool shuffle = form->State.ShuffleOn;
         Click(form->BUTTON_SHUFFLE);
-        EXPECT_NE(form->ShuffleOn, shuffle);
+        EXPECT_NE(form->State.ShuffleOn, shuffle);
         Click(form->BUTTON_SHUFFLE);
         SetPlaylist({MediaFolder() + "gone-a.mp3", MediaFolder() + "gone-b.mp3"}, 0);
         b.fire();

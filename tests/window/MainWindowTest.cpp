@@ -93,11 +93,11 @@ TEST_F(Shell, FirstRunStartsWithDefaultsAndWritesOneSectionOfTwelveKeys) {
         auto form = Start();
         EXPECT_EQ(ended, 0);
         EXPECT_EQ(form->windowTitle(), "Sonvara v1.0 beta");
-        EXPECT_EQ(form->VolumeLevel, 60);
-        EXPECT_TRUE(form->StoppedFlag);
-        EXPECT_FALSE(form->RepeatOn);
-        EXPECT_FALSE(form->ShuffleOn);
-        EXPECT_FALSE(form->MuteOn);
+        EXPECT_EQ(form->State.VolumeLevel, 60);
+        EXPECT_TRUE(form->State.StoppedFlag);
+        EXPECT_FALSE(form->State.RepeatOn);
+        EXPECT_FALSE(form->State.ShuffleOn);
+        EXPECT_FALSE(form->State.MuteOn);
         EXPECT_TRUE(form->ShowElapsed);
         EXPECT_EQ(form->BUTTON_PLAYLIST->Tag, 1);  // full size
         EXPECT_EQ(form->SkinFolder, DefSkin());
@@ -131,9 +131,9 @@ TEST_F(Shell, ASectionSpelledPlayerIsReadAndWrittenBackInPlace) {
     ASSERT_TRUE(WriteAll(ConfigPath(), config));
     {
         auto form = Start();
-        EXPECT_EQ(form->VolumeLevel, 33);
-        EXPECT_TRUE(form->RepeatOn);
-        EXPECT_TRUE(form->ShuffleOn);
+        EXPECT_EQ(form->State.VolumeLevel, 33);
+        EXPECT_TRUE(form->State.RepeatOn);
+        EXPECT_TRUE(form->State.ShuffleOn);
         EXPECT_FALSE(form->ShowElapsed);
         EXPECT_TRUE(form->NoRegExt);
         EXPECT_EQ(form->WebListFolder, "/web lists/");
@@ -147,10 +147,10 @@ TEST_F(Shell, StoredValuesAreUsedAsTheyStand) {
     ASSERT_TRUE(WriteAll(ConfigPath(), "[player]\r\nnoregext=1\r\nMute=1\r\nVolume=150\r\nListHiden=1\r\n"));
     {
         auto form = Start();
-        EXPECT_TRUE(form->MuteOn);
+        EXPECT_TRUE(form->State.MuteOn);
         EXPECT_TRUE(form->Opt_Mute->isVisibleTo(form.get()));
         EXPECT_FALSE(form->PROGRESS_VOLUME->isEnabled());
-        EXPECT_EQ(form->VolumeLevel, 150);
+        EXPECT_EQ(form->State.VolumeLevel, 150);
         EXPECT_EQ(form->BUTTON_PLAYLIST->Tag, 0);  // collapsed
         form->close();
     }
@@ -181,7 +181,7 @@ TEST_F(Shell, ASavedPlayingEntryResumesAtItsPercentage) {
     EXPECT_EQ(form->PLAY_LIST->currentRow(), 1);
     EXPECT_NE(PlayerCore::CurrentStream, 0u);
     // A 3.5 s track: 4 whole seconds, so it resumes at Round(70 * 4 / 100) = 3.
-    EXPECT_EQ(form->TrackSeconds, 4);
+    EXPECT_EQ(form->State.TrackSeconds, 4);
     EXPECT_GE(PlayerCore::GetPositionSeconds(), 3);
     form->close();
 }
@@ -223,7 +223,7 @@ TEST_F(Shell, StartsThatCannotResumeStayStopped) {
         PlayerCore::FreeStream();
         auto form = Start(args);
         EXPECT_EQ(PlayerCore::CurrentStream, 0u);
-        EXPECT_EQ(form->StoppedFlag, c.stoppedAfter);
+        EXPECT_EQ(form->State.StoppedFlag, c.stoppedAfter);
         form->close();
         EXPECT_EQ(TIniFile(ConfigPath()).ReadBool("player", "Stop", !c.stoppedAfter), c.stoppedAfter);
     }
@@ -297,8 +297,8 @@ TEST_F(Shell, ASettingsFolderThatCannotBeWrittenKeepsTheOldFile) {
     const QByteArray config = "[player]\r\nnoregext=1\r\nVolume=20\r\n";
     ASSERT_TRUE(WriteAll(ConfigPath(), config));
     auto form = Start();
-    form->VolumeLevel = 90;
-    form->RepeatOn = true;
+    form->State.VolumeLevel = 90;
+    form->State.RepeatOn = true;
 
     AppTest::OnAFullDisk(8, [&] { form->SaveSettings(); });
     EXPECT_EQ(ReadAll(ConfigPath()), config);
@@ -455,9 +455,9 @@ TEST_F(Shell, AStartThatFailsHalfWayShowsTheErrorsAndGoesOn) {
         EXPECT_TRUE(errors[1].contains(bad)) << errors[1].toStdString();
         EXPECT_EQ(captionsAtErrors, QStringList(2, "Sonvara v1.0 beta"));
         EXPECT_EQ(form->windowTitle(), "Sonvara v1.0 beta");
-        EXPECT_EQ(form->VolumeLevel, 33);
-        EXPECT_TRUE(form->RepeatOn);
-        EXPECT_TRUE(form->MuteOn);
+        EXPECT_EQ(form->State.VolumeLevel, 33);
+        EXPECT_TRUE(form->State.RepeatOn);
+        EXPECT_TRUE(form->State.MuteOn);
         EXPECT_FALSE(form->ShowElapsed);
         EXPECT_EQ(PlayListFunctions::PlaylistLocations, (QStringList{a, b}));
         EXPECT_EQ(form->PLAY_LIST->count(), 2);
@@ -503,7 +503,7 @@ TEST_F(Shell, SettingsThatWereNotLoadedAreNotSaved) {
     ASSERT_TRUE(WriteAll(ConfigPath(), kUsersConfig));
     {
         TForm1 form({}, prog.Path());  // FormCreate only
-        form.VolumeLevel = 90;
+        form.State.VolumeLevel = 90;
         form.close();
     }
     EXPECT_EQ(ReadAll(ConfigPath()), kUsersConfig);
@@ -512,7 +512,7 @@ TEST_F(Shell, SettingsThatWereNotLoadedAreNotSaved) {
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::WriteOwner));
     {
         auto form = Start();
-        EXPECT_EQ(form->VolumeLevel, 60);
+        EXPECT_EQ(form->State.VolumeLevel, 60);
         form->close();
     }
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));

@@ -36,11 +36,11 @@ TEST_F(PlaybackTest, EndOfTrackPicksTheNextEntryByTheModes) {
         QStringList entries;
         for (int i = 0; i < c.count; ++i) entries << Unplayable(QString("%1.xyz").arg(i));
         SetPlaylist(entries, c.current);
-        form->RepeatOn = c.repeat;
-        form->ShuffleOn = c.shuffle;
+        form->State.RepeatOn = c.repeat;
+        form->State.ShuffleOn = c.shuffle;
         // An unplayable entry has no stream, so it has ended at the next tick.
         form->StopAndReset();
-        form->StoppedFlag = false;
+        form->State.StoppedFlag = false;
         form->Timer3->SetEnabled(true);
 
         form->Timer3Timer();
@@ -67,12 +67,12 @@ TEST_F(PlaybackTest, ShuffleCanPickEveryEntryIncludingTheLast) {
         QStringList entries;
         for (int i = 0; i < count; ++i) entries << Unplayable(QString("%1.xyz").arg(i));
         SetPlaylist(entries, 0);
-        form->ShuffleOn = true;
+        form->State.ShuffleOn = true;
         StartEntry(0);
         std::set<int> picked;
         for (int tick = 0; tick < 200 && int(picked.size()) < count; ++tick) {
             form->Timer3Timer();
-            ASSERT_FALSE(form->StoppedFlag);  // shuffle never stops
+            ASSERT_FALSE(form->State.StoppedFlag);  // shuffle never stops
             picked.insert(CurrentIndex);
         }
         EXPECT_EQ(int(picked.size()), count);
@@ -84,7 +84,7 @@ TEST_F(PlaybackTest, ShuffleCanPickEveryEntryIncludingTheLast) {
 TEST_F(PlaybackTest, EndWithShuffleOnAnEmptyListStops) {
     SetPlaylist({Unplayable("0.xyz")}, 0);
     StartEntry(0);
-    form->ShuffleOn = true;
+    form->State.ShuffleOn = true;
     ClearEntries();  // the entries went away while the track played
     form->PLAY_LIST->clear();
     form->Timer3Timer();
@@ -116,7 +116,7 @@ TEST_F(PlaybackTest, ClockWritesTheLabelsOfAPlayingTrack) {
     StartEntry(1);
     ASSERT_NE(PlayerCore::CurrentStream, 0u);
     form->BUTTON_PLAYClick();  // paused: the position stands still
-    EXPECT_EQ(form->TrackSeconds, 1);
+    EXPECT_EQ(form->State.TrackSeconds, 1);
 
     form->List_Count->setText("[9/9]");  // a refresh wrote something else
     form->Timer3Timer();
@@ -135,7 +135,7 @@ TEST_F(PlaybackTest, ClockWritesTheLabelsOfAPlayingTrack) {
     EXPECT_EQ(form->Curent_Time->text(), QStringLiteral("00:01 "));
 
     // The long form for tracks of an hour or more.
-    form->TrackSeconds = 3725;
+    form->State.TrackSeconds = 3725;
     form->Timer3Timer();
     EXPECT_EQ(form->Total_Time->text(), QStringLiteral("102:05"));
     EXPECT_EQ(form->Curent_Time->text(), QStringLiteral("102:05"));
@@ -163,7 +163,7 @@ TEST_F(PlaybackTest, TrackShorterThanHalfASecondGivesSeekPercentZero) {
     SetPlaylist({Media("short03s.wav", "short.wav")}, 0);
     StartEntry(0);
     ASSERT_NE(PlayerCore::CurrentStream, 0u);
-    EXPECT_EQ(form->TrackSeconds, 0);
+    EXPECT_EQ(form->State.TrackSeconds, 0);
     form->SeekPercent = 55;
     form->Timer3Timer();
     EXPECT_EQ(form->SeekPercent, 0);
@@ -177,7 +177,7 @@ TEST_F(PlaybackTest, RealClockPlaysThePlaylistToTheEnd) {
                  Media("tone1s.mp3", "Third.mp3")},
                 0);
     form->BUTTON_PLAYClick();
-    ASSERT_FALSE(form->StoppedFlag);
+    ASSERT_FALSE(form->State.StoppedFlag);
 
     std::vector<int> order{CurrentIndex};
     std::vector<QString> counts;
@@ -188,7 +188,7 @@ TEST_F(PlaybackTest, RealClockPlaysThePlaylistToTheEnd) {
             if (CurrentIndex != order.back()) order.push_back(CurrentIndex);
             const QString count = form->List_Count->text();
             if (counts.empty() || counts.back() != count) counts.push_back(count);
-            return form->StoppedFlag;
+            return form->State.StoppedFlag;
         },
         10000);
     ASSERT_TRUE(done);
@@ -234,7 +234,7 @@ TEST_F(PlaybackTest, TheClockWakesOnlyWhenALabelCanChange) {
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 2000));
 
     form->Curent_TimeClick();  // the remaining time
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(form->TrackSeconds - 30); }, 2000));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return shows(form->State.TrackSeconds - 30); }, 2000));
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return pace() == SonvaraTimer::kRest; }, 2000));
 
     form->BUTTON_PLAYClick();  // resumed

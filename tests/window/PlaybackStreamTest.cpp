@@ -58,7 +58,7 @@ TEST_F(PlaybackTest, TheTitleLineFollowsTheStationsLiveTitle) {
     EXPECT_EQ(form->File_FreqRate->text(), "22050 Hz");
     EXPECT_EQ(form->File_BitRate->text(), "96 kbps");
     EXPECT_EQ(form->Channel_Mode->text(), "Mono");
-    EXPECT_EQ(form->TrackSeconds, 0);
+    EXPECT_EQ(form->State.TrackSeconds, 0);
     EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
 
     // The server changes its title 2.5 s after the start; the line follows
@@ -102,10 +102,10 @@ TEST_F(PlaybackTest, AFileOverHttpGetsItsLengthOnceConnected) {
     SetPlaylist({server.Url("/file.mp3")}, 0);
     StartEntry(0);
     ExpectStarted();
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->TrackSeconds == local.Seconds; }, 4000));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->State.TrackSeconds == local.Seconds; }, 4000));
     EXPECT_EQ(form->File_BitRate->text().endsWith(" kbps"), true);
     EXPECT_NE(form->File_FreqRate->text(), "0 Hz");
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->StoppedFlag; }, 8000));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->State.StoppedFlag; }, 8000));
     ExpectIdleDisplay();
 }
 
@@ -120,7 +120,7 @@ TEST_F(PlaybackTest, UnreachableStationsNeverHoldTheWindow) {
     for (int i = 0; i < 19; ++i) stations << QString("http://127.0.0.1:%1/station%2").arg(closed).arg(i);
     stations.insert(10, server.Url("/silent-station"));
     SetPlaylist(stations, 0);
-    form->RepeatOn = true;
+    form->State.RepeatOn = true;
     StartEntry(0);
 
     const qint64 pause =
@@ -154,11 +154,11 @@ TEST_F(PlaybackTest, AStationThatCannotBeReachedSaysWhyOnTheTitleLine) {
     const QString station = QString("http://127.0.0.1:%1/station").arg(ClosedPort());
     SetPlaylist({station}, 0);
     StartEntry(0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->StoppedFlag; }, 8000));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->State.StoppedFlag; }, 8000));
     EXPECT_EQ(form->Info_Box->Text(), PlaylistTitles[0] + QStringLiteral(" — станция недоступна"));
 
     SetPlaylist({Media("short03s.wav", "short.wav")}, 0);
     StartEntry(0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->StoppedFlag; }, 8000));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->State.StoppedFlag; }, 8000));
     ExpectIdleDisplay();
 }

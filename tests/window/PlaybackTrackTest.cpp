@@ -70,7 +70,7 @@ TEST_F(PlaybackTest, AFileWhoseNameIsNotUtf8PlaysWithItsTagsOrItsNameReadAsCp125
         form->StartTrack(PlaylistLocations[0]);
         EXPECT_TRUE(messages.empty()) << "no missing-file message";
         ExpectStarted();
-        EXPECT_GT(form->CurrentTrackInfo.Seconds, 0);
+        EXPECT_GT(form->State.CurrentTrackInfo.Seconds, 0);
         EXPECT_EQ(form->Info_Box->Text(), c.title);
         EXPECT_EQ(PlaylistTitles[0], c.title);
         EXPECT_EQ(Location::ToBytes(PlaylistLocations[0]), native);  // the location itself stays
@@ -125,7 +125,7 @@ TEST_F(PlaybackTest, MissingFileWhileStoppedStartsNothing) {
     form->BUTTON_PLAYClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Файл не найден "));
-    EXPECT_TRUE(form->StoppedFlag);
+    EXPECT_TRUE(form->State.StoppedFlag);
     EXPECT_FALSE(form->Timer3->Enabled());
     EXPECT_FALSE(form->TRACKBAR_SONG->isEnabled());
 }
@@ -148,7 +148,7 @@ TEST_F(PlaybackTest, PlayWithoutASelectedLineStartsNothing) {
     form->PLAY_LIST->clearSelection();
     form->PLAY_LIST->setCurrentRow(-1);
     form->BUTTON_PLAYClick();
-    EXPECT_TRUE(form->StoppedFlag);
+    EXPECT_TRUE(form->State.StoppedFlag);
     EXPECT_EQ(PlayerCore::CurrentStream, 0u);
     EXPECT_TRUE(fileDialogs.empty());
 }
@@ -169,26 +169,26 @@ TEST_F(PlaybackTest, PlayButtonPausesAndResumes) {
     form->BUTTON_PLAYClick();
     const HSTREAM stream = PlayerCore::CurrentStream;
     ASSERT_NE(stream, 0u);
-    EXPECT_FALSE(form->PausedFlag);
+    EXPECT_FALSE(form->State.PausedFlag);
 
     form->BUTTON_PLAYClick();
-    EXPECT_TRUE(form->PausedFlag);
+    EXPECT_TRUE(form->State.PausedFlag);
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PAUSED);
     form->Timer3Timer();  // the end cannot be reached while paused
-    EXPECT_FALSE(form->StoppedFlag);
+    EXPECT_FALSE(form->State.StoppedFlag);
 
     form->BUTTON_PLAYClick();
-    EXPECT_FALSE(form->PausedFlag);
+    EXPECT_FALSE(form->State.PausedFlag);
     EXPECT_TRUE(Plays(stream));
 
     // A skip while paused plays the new entry and leaves the flag set, so the
     // next press only clears it.
     form->BUTTON_PLAYClick();
     form->BUTTON_SKIPClick();
-    EXPECT_TRUE(form->PausedFlag);
+    EXPECT_TRUE(form->State.PausedFlag);
     EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
     form->BUTTON_PLAYClick();
-    EXPECT_FALSE(form->PausedFlag);
+    EXPECT_FALSE(form->State.PausedFlag);
     EXPECT_TRUE(Plays(PlayerCore::CurrentStream));
 }
 
@@ -208,12 +208,12 @@ TEST_F(PlaybackTest, StopResetsTheDisplayAndKeepsTheSeekPercent) {
 
 TEST_F(PlaybackTest, MuteHoldsAcrossATrackChangeAndUnmuteRestoresTheLevel) {
     SetPlaylist({Media("stereo1s.wav", "a.wav"), Media("stereo1s.wav", "b.wav")}, 0);
-    form->VolumeLevel = 45;
+    form->State.VolumeLevel = 45;
     StartEntry(0);
     EXPECT_FLOAT_EQ(StreamVolume(), 0.45f);
 
     form->BUTTON_MUTEClick();
-    EXPECT_TRUE(form->MuteOn);
+    EXPECT_TRUE(form->State.MuteOn);
     EXPECT_FALSE(form->Opt_Mute->isHidden());
     EXPECT_FALSE(form->PROGRESS_VOLUME->isEnabled());
     EXPECT_FLOAT_EQ(StreamVolume(), 0.0f);
@@ -224,10 +224,10 @@ TEST_F(PlaybackTest, MuteHoldsAcrossATrackChangeAndUnmuteRestoresTheLevel) {
     EXPECT_NE(PlayerCore::CurrentStream, first);
     EXPECT_EQ(CurrentIndex, 1);
     EXPECT_FLOAT_EQ(StreamVolume(), 0.0f);
-    EXPECT_EQ(form->VolumeLevel, 45);
+    EXPECT_EQ(form->State.VolumeLevel, 45);
 
     form->BUTTON_MUTEClick();
-    EXPECT_FALSE(form->MuteOn);
+    EXPECT_FALSE(form->State.MuteOn);
     EXPECT_TRUE(form->Opt_Mute->isHidden());
     EXPECT_TRUE(form->PROGRESS_VOLUME->isEnabled());
     EXPECT_FLOAT_EQ(StreamVolume(), 0.45f);
@@ -237,16 +237,16 @@ TEST_F(PlaybackTest, ModeButtonsToggleTheirIndicators) {
     EXPECT_TRUE(form->Opt_Repeat->isHidden());
     EXPECT_TRUE(form->Opt_Shuffle->isHidden());
     form->BUTTON_REPEATClick();
-    EXPECT_TRUE(form->RepeatOn);
+    EXPECT_TRUE(form->State.RepeatOn);
     EXPECT_FALSE(form->Opt_Repeat->isHidden());
     EXPECT_TRUE(form->Opt_Shuffle->isHidden());
     form->BUTTON_SHUFFLEClick();
-    EXPECT_TRUE(form->ShuffleOn);
+    EXPECT_TRUE(form->State.ShuffleOn);
     EXPECT_FALSE(form->Opt_Shuffle->isHidden());
     form->BUTTON_REPEATClick();
     form->BUTTON_SHUFFLEClick();
-    EXPECT_FALSE(form->RepeatOn);
-    EXPECT_FALSE(form->ShuffleOn);
+    EXPECT_FALSE(form->State.RepeatOn);
+    EXPECT_FALSE(form->State.ShuffleOn);
     EXPECT_TRUE(form->Opt_Repeat->isHidden());
     EXPECT_TRUE(form->Opt_Shuffle->isHidden());
 }
@@ -299,7 +299,7 @@ TEST_F(PlaybackTest, SteppingMovesTheIndexAndWrapsOnlyWhenAsked) {
                 break;
         }
         EXPECT_EQ(CurrentIndex, c.to);
-        EXPECT_EQ(!form->StoppedFlag, c.starts);
+        EXPECT_EQ(!form->State.StoppedFlag, c.starts);
         if (c.starts) {
             EXPECT_EQ(SelectedRow(), c.to);
             EXPECT_EQ(form->File_Format->text(), QStringLiteral("[xyz]"));
@@ -311,16 +311,16 @@ TEST_F(PlaybackTest, NothingStartsWithoutEntriesOrBoxLines) {
     // An empty list: the step lands on no entry.
     form->NextTrack(true);
     form->PreviousTrack(true);
-    EXPECT_TRUE(form->StoppedFlag);
+    EXPECT_TRUE(form->State.StoppedFlag);
     // Entries whose box has not been filled yet.
     SetPlaylist({Unplayable("0.xyz")}, 0);
     form->PLAY_LIST->clear();
     form->NextTrack(true);
-    EXPECT_TRUE(form->StoppedFlag);
+    EXPECT_TRUE(form->State.StoppedFlag);
     // A start with no current entry names no entry to retitle.
     CurrentIndex = 4;
     form->StartTrack(PlaylistLocations[0]);
-    EXPECT_TRUE(form->StoppedFlag);
+    EXPECT_TRUE(form->State.StoppedFlag);
     EXPECT_EQ(PlaylistTitles[0], QStringLiteral("0.xyz"));
 }
 
@@ -412,8 +412,8 @@ TEST_F(PlaybackTest, AChainedFileShowsEachSongAsItIsHeard) {
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return form->Info_Box->Text() == second; }, 4000))
         << form->Info_Box->Text().toStdString();
     EXPECT_GT(PlayerCore::GetPositionMicroseconds(), 1'000'000);
-    EXPECT_EQ(form->CurrentTrackInfo.Title, QString::fromUtf8("Вторая"));
-    EXPECT_EQ(form->CurrentTrackInfo.Artist, QString::fromUtf8("Группа Б"));
+    EXPECT_EQ(form->State.CurrentTrackInfo.Title, QString::fromUtf8("Вторая"));
+    EXPECT_EQ(form->State.CurrentTrackInfo.Artist, QString::fromUtf8("Группа Б"));
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return form->File_FreqRate->text() == "44100 Hz"; }, 1000));
     EXPECT_EQ(form->Channel_Mode->text(), "Stereo");
     EXPECT_EQ(PlaylistTitles[0], first);

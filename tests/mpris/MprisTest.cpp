@@ -5,8 +5,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
-#include <QImage>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QUrl>
 #include <QVariantMap>
@@ -14,8 +14,8 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,10 +27,10 @@
 
 namespace {
 
+using AppTest::CallPlayer;
 using AppTest::EndsWithZero;
 using AppTest::EnvOverride;
 using AppTest::Installation;
-using AppTest::CallPlayer;
 using AppTest::PrivateSessionBus;
 using TestSupport::WaitUntil;
 
@@ -384,8 +384,9 @@ TEST_F(Mpris, OffsetsTitlesAddressesAndVolumesAtTheirEdges) {
     };
     auto setVolume = [](double v) {
         return [v] {
-            return CallPlayer("org.freedesktop.DBus.Properties", "Set",
-                              {"org.mpris.MediaPlayer2.Player", "Volume", QVariant::fromValue(QDBusVariant(v))});
+            return CallPlayer(
+                "org.freedesktop.DBus.Properties", "Set",
+                {"org.mpris.MediaPlayer2.Player", "Volume", QVariant::fromValue(QDBusVariant(v))});
         };
     };
     auto next = [] { return CallPlayer("org.mpris.MediaPlayer2.Player", "Next"); };
@@ -397,10 +398,14 @@ TEST_F(Mpris, OffsetsTitlesAddressesAndVolumesAtTheirEdges) {
         QString expected;  // "<2" for a number below 2
     } cases[] = {
         // Past the end is the next entry, however far: no overflow back to the start.
-        {"Seek(INT64_MAX)", seek(std::numeric_limits<qlonglong>::max()), {"metadata", "xesam:title"},
+        {"Seek(INT64_MAX)",
+         seek(std::numeric_limits<qlonglong>::max()),
+         {"metadata", "xesam:title"},
          "Строка один  строка два конец"},
         {"Seek(INT64_MIN)", seek(std::numeric_limits<qlonglong>::min()), {"position"}, "<2"},
-        {"Seek(INT64_MAX) twice over", seek(std::numeric_limits<qlonglong>::max()), {"metadata", "xesam:url"},
+        {"Seek(INT64_MAX) twice over",
+         seek(std::numeric_limits<qlonglong>::max()),
+         {"metadata", "xesam:url"},
          "file://otherhost/music/song.mp3"},
         {"Volume NaN", setVolume(std::nan("")), {"volume"}, "0.600000"},
         {"Volume inf", setVolume(inf), {"volume"}, "0.600000"},
@@ -433,7 +438,8 @@ TEST_F(Mpris, ABurstOfNextOverMissingFilesOpensOneBoxAndQuitStillEndsThePlayer) 
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (int i = 0; i < 300; ++i)
-        bus.send(QDBusMessage::createMethodCall(kBusName, kObjectPath, "org.mpris.MediaPlayer2.Player", "Next"));
+        bus.send(
+            QDBusMessage::createMethodCall(kBusName, kObjectPath, "org.mpris.MediaPlayer2.Player", "Next"));
     qint64 longest = 0;
     QElapsedTimer running;
     running.start();

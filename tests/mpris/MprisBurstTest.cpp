@@ -29,12 +29,7 @@ namespace {
 using AppTest::kObjectPath;
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-// One bus for the test program: the window's connection to "the session
-// bus" is made once per process.
-AppTest::PrivateSessionBus& Bus() {
-    static AppTest::PrivateSessionBus bus;
-    return bus;
-}
+AppTest::PrivateSessionBus& Bus() { return AppTest::ProgramSessionBus(); }
 
 bool MakeTone(const QString& path, int seconds) {
     return QProcess::execute("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
@@ -134,13 +129,13 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
             list << tones[1] << tones[2];
         SetPlaylist(list, 0);
         StartEntry(0);
-        ASSERT_FALSE(form->StoppedFlag);
+        ASSERT_FALSE(form->State.StoppedFlag);
         if (c.tagDialog) {
             if (form->Form10 == nullptr) form->Form10 = new TForm10(form.get());
             form->N18Click();
             ASSERT_TRUE(form->Form10->isVisible());
         }
-        auto service = std::make_unique<MprisService>(*form);
+        auto service = std::make_unique<MprisService>(*form, *form, form->PLAY_LIST->model());
         ASSERT_TRUE(service->Register());
 
         BurstClient client;
@@ -179,8 +174,9 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return client.done.load(); }, 60000));
         thread->wait();
 
-        std::printf("[ figures  ] %s: longest Properties.Get %lld ms over %d asks, at most %d box(es)\n", c.name,
-                    static_cast<long long>(client.longestGetMs.load()), client.gets.load(), mostBoxes);
+        std::printf("[ figures  ] %s: longest Properties.Get %lld ms over %d asks, at most %d box(es)\n",
+                    c.name, static_cast<long long>(client.longestGetMs.load()), client.gets.load(),
+                    mostBoxes);
         // The old queue held the window for 10 to 29 s in these bursts.
         EXPECT_LT(client.longestGetMs.load(), 1000);
         EXPECT_GE(client.gets.load(), 5);
@@ -189,14 +185,14 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
         if (c.answerBoxes) {
             EXPECT_TRUE(TestSupport::WaitUntil(
                 [&] {
-                    return PlayListFunctions::CurrentIndex == c.finalIndex && form->PausedFlag == c.finalPaused &&
-                           VisibleBoxes() == 0;
+                    return PlayListFunctions::CurrentIndex == c.finalIndex &&
+                           form->State.PausedFlag == c.finalPaused && VisibleBoxes() == 0;
                 },
                 10000))
-                << "index " << PlayListFunctions::CurrentIndex << " paused " << form->PausedFlag;
+                << "index " << PlayListFunctions::CurrentIndex << " paused " << form->State.PausedFlag;
             TestSupport::Pump(300);  // nothing more is waiting
             EXPECT_EQ(PlayListFunctions::CurrentIndex, c.finalIndex);
-            EXPECT_EQ(form->PausedFlag, c.finalPaused);
+            EXPECT_EQ(form->State.PausedFlag, c.finalPaused);
             sendQuit();
         }
         const bool closed = TestSupport::WaitUntil([&] { return form->Closed(); }, 10000);
@@ -212,8 +208,8 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
         service.reset();
         // A fresh window for the next case, created with the boxes answered
         // (the association question).
-        UiDialogs::SetResponder({[](const UiDialogs::Message&) { return UiDialogs::Result::Cancel; }, nullptr,
-                                 nullptr});
+        UiDialogs::SetResponder(
+            {[](const UiDialogs::Message&) { return UiDialogs::Result::Cancel; }, nullptr, nullptr});
         form = std::make_unique<TForm1>(QStringList{}, prog_->Path());
         PlayerCore::FreeStream();
     }
