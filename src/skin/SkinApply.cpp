@@ -119,7 +119,7 @@ void ApplyBars(const Description& d, const QString& folder, const SkinControls& 
         SizeBarPicture(bar);
         state.SeekThumb = LoadSkinPicture(folder + f[1]);
         state.SeekDragThumb = LoadSkinPicture(folder + f[2]);
-        bars.DrawSeekBar();
+        bars.redrawSeekBar();
     }
     const QStringList f = d.Fields("PROGRESSINFO", 1);
     TPictureControl* bar = controls.PictureControl(f[0]);
@@ -185,8 +185,8 @@ int ApplySkin(const QString& folder, QWidget* window, const SkinControls& contro
     ApplyCollapsedSize(d, state);
 
     // The bars over the new face.
-    bars.DrawVolumeBar();
-    bars.DrawSeekBar();
+    bars.redrawVolumeBar();
+    bars.redrawSeekBar();
     return 1;
 }
 

@@ -28,8 +28,8 @@ struct SkinState {
 // The bars are drawn by their owner: the seek bar once its thumbs are
 // loaded, and both again once every component stands at its new place.
 struct BarDrawing {
-    std::function<void()> DrawSeekBar;
-    std::function<void()> DrawVolumeBar;
+    std::function<void()> redrawSeekBar;
+    std::function<void()> redrawVolumeBar;
 };
 
 // Applies folder + "skin.ini" (folder ends in "/", or is empty for the
