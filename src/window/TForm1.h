@@ -158,7 +158,7 @@ public:
         if (OnPlayerChange) OnPlayerChange(change);
     }
 
-    // ---- playlist (playlist/MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
+    // ---- playlist (MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
     void PLAY_LISTDblClick();
     bool PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox);  // true: consumed
     bool PLAY_LISTKeyPress(QKeyEvent* event);
