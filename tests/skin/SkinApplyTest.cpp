@@ -220,3 +220,30 @@ TEST(SkinFieldHelpers, EachFieldIsAppliedBeforeTheNextIsRead) {
     EXPECT_FALSE(w.font().bold());
     EXPECT_TRUE(w.font().italic());
 }
+
+// A few controls by name: the kinds a section asks for, and a control that
+// is gone is found no more.
+TEST(SkinControlsLookup, AControlIsFoundByItsKindAndOnlyWhileItLives) {
+    QWidget host;
+    auto* play = new SkinButton(&host);
+    play->setObjectName("BUTTON_PLAY");
+    auto* time = new TSkinLabel("Curent_Time", "000:00", &host);
+    auto* line = new QWidget(&host);
+    line->setObjectName("Info_Box");
+    SkinControls controls;
+    controls.Add(play);
+    controls.Add(time);
+    controls.AddTitleLine(line, {});
+    EXPECT_EQ(controls.Button("Button_Play"), play);
+    EXPECT_EQ(controls.Label("CURENT_TIME"), time);
+    EXPECT_EQ(controls.Panel("info_box"), line);
+    EXPECT_THROW(controls.Label("BUTTON_PLAY"), AppError);
+    controls.GiveFace(line, QImage());  // a title line that takes no face ignores it
+    delete play;
+    try {
+        controls.Button("BUTTON_PLAY");
+        ADD_FAILURE() << "a deleted button was found";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "'BUTTON_PLAY' names no button of the main window");
+    }
+}
