@@ -17,6 +17,10 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             options = false;
             continue;
         }
+        if (options && std::strcmp(arg, "--verbose") == 0) {
+            line.verbose = true;
+            continue;
+        }
         // The first of the two options wins; the paths are then not used.
         if (options && line.request == CommandLine::Request::Start) {
             if (std::strcmp(arg, "--help") == 0) {
@@ -60,7 +64,7 @@ QString UsageText(const FileLayout::Folders& folders) {
                      (i + 1 < extensions.size() ? QStringLiteral(",") : QStringLiteral("),"));
     words << QStringLiteral("папка, список .m3u или адрес http:// или https://.").split(' ');
     QString text = QStringLiteral(
-        "Использование: sonvara [ПУТЬ…]\n"
+        "Использование: sonvara [--verbose] [ПУТЬ…]\n"
         "       sonvara --help | --version\n"
         "\n");
     text += Wrapped(words);
@@ -70,6 +74,9 @@ QString UsageText(const FileLayout::Folders& folders) {
         "\n"
         "  --help     показать эту справку и выйти\n"
         "  --version  показать версию и выйти\n"
+        "  --verbose  писать диагностический журнал в stderr: почему не открылся\n"
+        "             файл или станция, подключения, звуковое устройство, ошибки\n"
+        "             (то же, что переменная окружения SONVARA_DEBUG=1)\n"
         "  --         всё, что дальше, — пути, даже если они начинаются с \"--\"\n"
         "\n"
         "Где лежат файлы. Если рядом с программой есть папка skins (папка сборки,\n"

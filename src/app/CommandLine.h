@@ -1,7 +1,8 @@
 #pragma once
 // What the command line asks for: the usage text, the version, or a start
-// with paths. "--help" and "--version" are the only options; "--" ends them,
-// so a file whose name looks like an option can still be opened. Every other
+// with paths, and whether the diagnostic log goes to stderr. "--help",
+// "--version" and "--verbose" are the only options; "--" ends them, so a
+// file whose name looks like an option can still be opened. Every other
 // argument is a path, kept byte for byte.
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,7 @@ struct CommandLine {
     enum class Request { Start, Help, Version };
     Request request = Request::Start;
     QList<QByteArray> paths;  // for a start, in order
+    bool verbose = false;     // "--verbose": the diagnostic log on stderr
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);

@@ -11,7 +11,7 @@ PlatformChoice ChoosePlatform(const SessionEnvironment& env) {
     if (env.waylandDisplay.isEmpty() || !env.qpaPlatform.isEmpty()) return {};
     if (!env.display.isEmpty()) return {QByteArrayLiteral("xcb"), QString()};
     return {QByteArray(),
-            QStringLiteral("Sonvara: сеанс Wayland без XWayland. Окно будет прямоугольным, без формы скина, "
+            QStringLiteral("сеанс Wayland без XWayland. Окно будет прямоугольным, без формы скина, "
                            "перетаскивание может не работать, а повторный запуск не сможет вывести окно на "
                            "передний план.")};
 }

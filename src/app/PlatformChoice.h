@@ -13,7 +13,7 @@ struct SessionEnvironment {
 
 struct PlatformChoice {
     QByteArray platform;  // empty: Qt's own choice
-    QString notice;       // said once on stderr, empty for none
+    QString notice;       // said once in the diagnostic log, empty for none
 };
 
 SessionEnvironment CurrentSessionEnvironment();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "app/PlatformChoice.h"
 #include "app/QtTranslation.h"
 #include "app/SingleInstance.h"
+#include "base/DiagnosticLog.h"
 #include "base/EventPump.h"
 #include "base/FileLayout.h"
 #include "base/Location.h"
@@ -130,6 +132,9 @@ int RunProgram(int argc, char** argv) {
     // The usage text and the version need no window and never reach a
     // running player.
     const CommandLine line = ReadCommandLine(argc, argv);
+    // The diagnostic log is silent unless asked for, before anything can write to it.
+    const DiagnosticLog::Level asked = DiagnosticLog::LevelFromEnvironment();
+    DiagnosticLog::SetLevel(line.verbose ? std::max(asked, DiagnosticLog::Level::Info) : asked);
     if (line.request != CommandLine::Request::Start) {
         const QByteArray text =
             (line.request == CommandLine::Request::Help ? UsageText(FileLayout::OfThisProgram())
@@ -173,7 +178,7 @@ int RunProgram(int argc, char** argv) {
     // platform is given as an argument, so that programs the player starts
     // (a browser for an address) keep the session's own.
     const PlatformChoice platform = ChoosePlatform(CurrentSessionEnvironment());
-    if (!platform.notice.isEmpty()) std::fprintf(stderr, "%s\n", qUtf8Printable(platform.notice));
+    if (!platform.notice.isEmpty()) DiagnosticLog::Write(DiagnosticLog::Level::Warning, platform.notice);
     std::vector<char*> qtArgs(argv, argv + argc);
     QByteArray platformOption = "-platform";
     QByteArray platformName = platform.platform;

@@ -2,6 +2,7 @@
 
 #include "audiolib/AudioTypes.h"
 #include "audiolib/BassFileScan.h"
+#include "audiolib/BassLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -36,15 +37,34 @@ constexpr std::int64_t kUrlAnalyzeMicroseconds = 250'000;
 
 // FFmpeg says only "I/O error" for a refused certificate; its own message
 // names it. While a thread connects, its last error message is kept for
-// that; nothing is printed, and decoding (where broken files report error
-// after error) formats nothing.
+// that. FFmpeg's messages go to the library's log when it takes them;
+// otherwise nothing is printed, and decoding (where broken files report
+// error after error) formats nothing.
 thread_local char lastLogError[256];
 thread_local bool keepingErrors = false;
 
-void KeepErrorMessage(void* avcl, int level, const char* format, va_list args) {
-    if (level > AV_LOG_ERROR || !keepingErrors) return;
+// The log's level of an FFmpeg message.
+int LogLevelOf(int ffmpegLevel) {
+    if (ffmpegLevel <= AV_LOG_ERROR) return BASS_LOG_ERROR;
+    if (ffmpegLevel <= AV_LOG_WARNING) return BASS_LOG_WARNING;
+    return BASS_LOG_DEBUG;
+}
+
+// FFmpeg hands a callback every message, its packet-by-packet detail too:
+// what is above its level (FollowLogLevel) is dropped first.
+void FfmpegMessage(void* avcl, int level, const char* format, va_list args) {
+    if (level > av_log_get_level()) return;
+    const bool keep = level <= AV_LOG_ERROR && keepingErrors;
+    const bool log = LogWanted(LogLevelOf(level));
+    if (!keep && !log) return;
+    char line[sizeof lastLogError];
     int prefix = 1;
-    av_log_format_line(avcl, level, format, args, lastLogError, sizeof lastLogError, &prefix);
+    av_log_format_line(avcl, level, format, args, line, sizeof line, &prefix);
+    if (keep) std::memcpy(lastLogError, line, sizeof line);
+    if (!log) return;
+    std::size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    if (n > 0) Log(LogLevelOf(level), "ffmpeg: %s", line);
 }
 
 bool LastErrorNamesCertificate() {
@@ -81,8 +101,8 @@ std::int64_t NowNs() {
 void InitFfmpegOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        av_log_set_level(AV_LOG_ERROR);
-        av_log_set_callback(&KeepErrorMessage);
+        FollowLogLevel();
+        av_log_set_callback(&FfmpegMessage);
         avformat_network_init();
     });
 }
@@ -148,6 +168,22 @@ const AVInputFormat* FormatForContentType(std::string type) {
 
 }  // namespace
 
+void FollowLogLevel() {
+    av_log_set_level(LogWanted(BASS_LOG_DEBUG)     ? AV_LOG_VERBOSE
+                     : LogWanted(BASS_LOG_WARNING) ? AV_LOG_WARNING
+                                                   : AV_LOG_ERROR);
+}
+
+// A location that does not open, and why, for the log; always false.
+bool Decoder::Refused(const char* reason, int rc) const {
+    if (!LogWanted(BASS_LOG_WARNING)) return false;
+    char detail[AV_ERROR_MAX_STRING_SIZE] = "";
+    if (rc != 0) av_strerror(rc, detail, sizeof detail);
+    Log(BASS_LOG_WARNING, "%s не открылся: %s%s%s%s", ShownLocation(location_).c_str(), reason,
+        rc != 0 ? " (" : "", detail, rc != 0 ? ")" : "");
+    return false;
+}
+
 const char* FailureText(Failure failure) {
     switch (failure) {
         case Failure::None:
@@ -211,6 +247,7 @@ bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, cons
     keepingErrors = false;
     av_dict_free(&ioOptions);
     if (rc < 0) {
+        connectError_ = rc;
         FailedWith(rc);
         return false;
     }
@@ -264,9 +301,9 @@ void Decoder::ArmGapLimit() {
 // descriptor serves the quick looks at the file's own bytes.
 bool Decoder::OpenLocalFile(const std::string& path, int& fd) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return Refused("файл не читается", AVERROR(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Refused("это не обычный файл");
     fileSize_ = st.st_size;
     const AudioSpan span = FindAudioSpan(fd, fileSize_);
     audioBegin_ = span.begin;
@@ -342,7 +379,7 @@ bool Decoder::Open(const std::string& location, bool url) {
     FdGuard file;
     if (!url && !OpenLocalFile(location, file.fd)) return false;
     fmt_ = avformat_alloc_context();
-    if (!fmt_) return false;
+    if (!fmt_) return Refused("нет памяти");
     fmt_->interrupt_callback.callback = &Decoder::Interrupt;
     fmt_->interrupt_callback.opaque = this;
 
@@ -377,39 +414,40 @@ bool Decoder::Open(const std::string& location, bool url) {
     failure_ = Failure::None;
     if (url && !ConnectAddress(target, opts, format)) {
         av_dict_free(&opts);
-        return false;
+        return Refused(FailureText(failure_), connectError_);
     }
     ArmDeadline();
     const int opened = avformat_open_input(&fmt_, target.c_str(), format, &opts);
     av_dict_free(&opts);
     if (opened < 0) {  // fmt_ was freed and set to null
         if (url) failure_ = Failure::NotAudio;
-        return false;
+        return Refused("формат не распознан", opened);
     }
     if (url) failure_ = Failure::NotAudio;  // until it is known to hold audio
     // The header is read; from here on the search for audio is bounded.
     ArmGapLimit();
-    if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
+    if (const int rc = avformat_find_stream_info(fmt_, nullptr); rc < 0) return Refused("поток не читается", rc);
 
     const AVCodec* codec = nullptr;
     streamIndex_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (streamIndex_ < 0 || !codec) return false;
+    if (streamIndex_ < 0 || !codec) return Refused("нет звука, который можно декодировать");
     for (unsigned i = 0; i < fmt_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_) fmt_->streams[i]->discard = AVDISCARD_ALL;
     AVStream* st = fmt_->streams[streamIndex_];
-    if (!PlayableFormat()) return false;
+    if (!PlayableFormat()) return Refused("формат не поддерживается");
 
     codec_ = avcodec_alloc_context3(codec);
-    if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) return false;
+    if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) return Refused("декодер не создан");
     codec_->pkt_timebase = st->time_base;
     endAtGranule_ = !url && codec_->codec_id == AV_CODEC_ID_VORBIS && fmt_->iformat &&
                     std::strcmp(fmt_->iformat->name, "ogg") == 0;
     if (endAtGranule_) codec_->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
-    if (avcodec_open2(codec_, codec, nullptr) < 0) return false;
+    if (const int rc = avcodec_open2(codec_, codec, nullptr); rc < 0) return Refused("декодер не открылся", rc);
 
     rate_ = codec_->sample_rate;
     const int sourceChannels = codec_->ch_layout.nb_channels;
-    if (rate_ <= 0 || rate_ > kMaxRate || sourceChannels <= 0 || sourceChannels > kMaxChannels) return false;
+    if (rate_ <= 0 || rate_ > kMaxRate || sourceChannels <= 0 || sourceChannels > kMaxChannels)
+        return Refused("частота или число каналов вне пределов");
     channels_ = sourceChannels > 2 ? 2 : sourceChannels;
     link_.rate = rate_;
     link_.channels = channels_;
@@ -432,7 +470,7 @@ bool Decoder::Open(const std::string& location, bool url) {
 
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
-    if (!packet_ || !frame_) return false;
+    if (!packet_ || !frame_) return Refused("нет памяти");
     if (url_) PollStreamTags();
     const std::int64_t codecBits = codec_->bit_rate > 0 ? codec_->bit_rate : st->codecpar->bit_rate;
     if (codecBits > 0 && codecBits < std::int64_t{100'000'000})

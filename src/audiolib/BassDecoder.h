@@ -98,6 +98,9 @@ private:
     void ArmDeadline();
     void ArmGapLimit();
     bool OpenLocalFile(const std::string& path, int& fd);
+    // Tells the log why the location does not open (rc: FFmpeg's error, 0
+    // none); always false.
+    bool Refused(const char* reason, int rc = 0) const;
     bool PlayableFormat() const;
     void FindTrueLength(int fd);
     void FindMpegLength(int fd);
@@ -131,6 +134,7 @@ private:
     bool url_ = false;
     std::string location_;
     Failure failure_ = Failure::None;
+    int connectError_ = 0;  // FFmpeg's error of the last failed connect
     void FailedWith(int rc);
     bool flushing_ = false;  // the demuxer is exhausted; draining the codec
     bool drained_ = false;   // the codec is empty too; draining the resampler
@@ -167,5 +171,7 @@ constexpr int kNetworkTimeoutSeconds = 5;
 // a non-empty file here (PEM) is used instead. Only tests set it, to trust a
 // throw-away certificate of their own loopback server.
 void SetTrustedCertificateFile(const std::string& path);
+// FFmpeg's own messages as detailed as the library's log takes them.
+void FollowLogLevel();
 
 }  // namespace bassimpl

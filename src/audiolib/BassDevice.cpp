@@ -1,5 +1,7 @@
 #include "audiolib/BassDevice.h"
 
+#include "audiolib/BassLog.h"
+
 #include <string>
 
 namespace bassimpl {
@@ -80,6 +82,7 @@ void OutputDevice::CloseNow(std::unique_lock<std::mutex>& lk) {
     SDL_PauseAudioDevice(id, 1);  // the mixer is not called again
     lk.unlock();
     SDL_CloseAudioDevice(id);
+    Log(BASS_LOG_INFO, "звуковое устройство закрыто");
     lk.lock();
     lost_.store(false, std::memory_order_release);
 }
@@ -89,12 +92,20 @@ void OutputDevice::Keep() {
     while (!quit_) {
         const Clock::time_point now = Clock::now();
         if (device_ && lost_.load(std::memory_order_acquire)) {
+            lk.unlock();
+            Log(BASS_LOG_WARNING, "звуковое устройство потеряно, открывается устройство по умолчанию");
+            lk.lock();
             CloseNow(lk);  // and open the default device again below
         } else if (wanted_ && !device_) {
             lk.unlock();
             SDL_AudioSpec have{};
             const SDL_AudioDeviceID id = OpenNow(have);
-            if (id) hooks_.opened(have);
+            if (id) {
+                const char* driver = SDL_GetCurrentAudioDriver();
+                Log(BASS_LOG_INFO, "звуковое устройство открыто: %s, %d Гц, буфер %d кадров", driver ? driver : "?",
+                    have.freq, have.samples);
+                hooks_.opened(have);
+            }
             lk.lock();
             if (id) {
                 device_ = id;
@@ -108,6 +119,10 @@ void OutputDevice::Keep() {
             if (!failing_) {
                 failing_ = true;
                 failingSince_ = now;
+                const std::string reason = SDL_GetError();
+                lk.unlock();
+                Log(BASS_LOG_WARNING, "звуковое устройство не открылось (%s), новые попытки", reason.c_str());
+                lk.lock();
             }
             if (now - failingSince_ < kRetryFor) {
                 wake_.wait_for(lk, kRetryEvery);

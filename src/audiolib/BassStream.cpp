@@ -1,5 +1,7 @@
 #include "audiolib/BassStream.h"
 
+#include "audiolib/BassLog.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -70,6 +72,8 @@ bool Stream::Connect() {
         openPhase_.store(Phase::Failed, std::memory_order_release);
         return false;
     }
+    Log(BASS_LOG_INFO, "%s: станция подключена, %d Гц, каналов: %d", ShownLocation(location_).c_str(),
+        decoder_.Rate(), decoder_.Channels());
     {
         std::lock_guard lk(mutex_);
         tags_ = decoder_.CurrentTags();
@@ -93,6 +97,7 @@ bool Stream::AllocateRing() {
         ring_.assign(static_cast<std::size_t>(rate_) * frameBytes_ * seconds, 0);
         history_.assign(OutputBufferBytes() + kHistoryBytes, 0);
     } catch (const std::bad_alloc&) {
+        Log(BASS_LOG_ERROR, "%s: нет памяти для буфера потока", ShownLocation(location_).c_str());
         std::vector<std::uint8_t>().swap(ring_);
         std::vector<std::uint8_t>().swap(history_);
         return false;
@@ -250,7 +255,8 @@ void Stream::ResetMixerLocked() {
 void Stream::Run() {
     try {
         Decode();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Log(BASS_LOG_ERROR, "%s: поток декодирования остановлен: %s", ShownLocation(location_).c_str(), e.what());
         DecoderFailed();
     }
 }
@@ -357,15 +363,6 @@ void Stream::Decode() {
     }
 }
 
-// The address without what may stand before its host (a user and a
-// password), for a message.
-static std::string Shown(const std::string& url) {
-    const std::size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return url;
-    const std::size_t host = scheme + 3, end = url.find('/', host), at = url.rfind('@', end);
-    return at != std::string::npos && at >= host ? url.substr(0, host) + url.substr(at + 1) : url;
-}
-
 void Stream::Failed(Failure failure) {
     // A stream freed meanwhile has not failed: it was let go.
     if (failure == Failure::None) return;
@@ -374,7 +371,7 @@ void Stream::Failed(Failure failure) {
         if (quit_) return;
     }
     failure_.store(failure, std::memory_order_release);
-    std::fprintf(stderr, "sonvara: %s: %s\n", Shown(location_).c_str(), FailureText(failure));
+    Log(BASS_LOG_WARNING, "%s: %s", ShownLocation(location_).c_str(), FailureText(failure));
 }
 
 // On the stream's thread: a station's connection ended or stalled. While it
@@ -384,12 +381,16 @@ void Stream::Failed(Failure failure) {
 bool Stream::Reconnect() {
     const Clock::time_point giveUp = Clock::now() + kReconnectFor;
     Clock::duration pause = Clock::duration::zero();
+    Log(BASS_LOG_INFO, "%s: связь со станцией прервалась, подключение заново", ShownLocation(location_).c_str());
     while (Clock::now() < giveUp) {
         {
             std::unique_lock lk(mutex_);
             if (wake_.wait_for(lk, pause, [&] { return quit_; })) return false;
         }
-        if (decoder_.Reconnect()) return true;
+        if (decoder_.Reconnect()) {
+            Log(BASS_LOG_INFO, "%s: станция подключена снова", ShownLocation(location_).c_str());
+            return true;
+        }
         pause = pause == Clock::duration::zero() ? Clock::duration(kFirstReconnectPause)
                                                  : std::min<Clock::duration>(2 * pause, kLongestReconnectPause);
     }

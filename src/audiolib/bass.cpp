@@ -28,6 +28,7 @@
 
 #include "audiolib/BassDecoder.h"
 #include "audiolib/BassDevice.h"
+#include "audiolib/BassLog.h"
 #include "audiolib/BassStream.h"
 #include "audiolib/BassTags.h"
 
@@ -119,8 +120,8 @@ struct Library {
     // On the keeper thread: no device would open. What plays is paused, so
     // that its clock does not run on unheard.
     void NoDevice(const char* reason) {
-        std::fprintf(stderr, "sonvara: звуковое устройство не открылось (%s), воспроизведение приостановлено\n",
-                     reason);
+        bassimpl::Log(BASS_LOG_ERROR, "звуковое устройство не открылось (%s), воспроизведение приостановлено",
+                      reason);
         std::lock_guard lk(tableMutex);
         for (auto& [handle, stream] : streams) stream->Pause();
         DeviceForStreams();
@@ -254,7 +255,8 @@ template <typename R, typename F>
 R Guarded(R fail, F&& f) noexcept {
     try {
         return f();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        bassimpl::Log(BASS_LOG_ERROR, "ошибка в вызове библиотеки: %s", e.what());
         return fail;
     }
 }
@@ -559,6 +561,11 @@ const char* TAGS_Read(DWORD handle, const char* fmt) {
 
 DWORD TAGS_Generation(DWORD handle) {
     return WithStream(handle, DWORD{0}, [](Stream& s) { return DWORD{s.TagsGeneration()}; });
+}
+
+void BASS_SetLogProc(BASS_LOGPROC proc, int level) {
+    bassimpl::SetLog(proc, level);
+    bassimpl::FollowLogLevel();
 }
 
 void BASS_SetTrustedCertificates(const char* pemFile) {

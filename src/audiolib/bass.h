@@ -101,6 +101,19 @@ void BASS_SetTrustedCertificates(const char* pemFile);
 // as a short text in UTF-8 owned by the library; empty while nothing failed.
 const char* BASS_StreamGetFailure(HSTREAM handle);
 
+// Not among the design's calls: the library's diagnostic messages (FFmpeg's
+// own, a location that would not open and why, a station connecting, lost
+// and connecting again, the output device opened, closed or lost, an error
+// caught inside a call) go to `proc`, from any of the library's threads, as
+// UTF-8 lines without a new line. Only messages up to `level` are made;
+// level 0 or a null proc: none (the default), and none is even formatted.
+constexpr int BASS_LOG_ERROR = 1;
+constexpr int BASS_LOG_WARNING = 2;
+constexpr int BASS_LOG_INFO = 3;
+constexpr int BASS_LOG_DEBUG = 4;
+using BASS_LOGPROC = void (*)(int level, const char* text);
+void BASS_SetLogProc(BASS_LOGPROC proc, int level);
+
 // Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT"; not
 // among the add-on's formats, "%NAME": an address's station name. An
 // address's "%TITL" is only the title it announces for what plays now (empty

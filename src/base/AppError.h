@@ -1,7 +1,8 @@
 #pragma once
 // An error raised inside a handler. The handler's caller shows its text in the
 // default error box and the rest of the handler is skipped, as the user expects
-// from a failed action; nothing is logged (ui/Guarded.h does the showing).
+// from a failed action (ui/Guarded.h does the showing, and writes it to the
+// diagnostic log).
 #include <QString>
 #include <stdexcept>
 

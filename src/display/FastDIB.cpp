@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "base/DiagnosticLog.h"
 #include "display/VisBox.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
@@ -38,6 +39,8 @@ void TFastDIB::SetSize(int width, int height, int bitsPerPixel) {
     } catch (const std::bad_alloc&) {
         // A skin that asks for a panel larger than memory gets no surface;
         // frames then cover no pixels, as before the first skin.
+        DiagnosticLog::Write(DiagnosticLog::Level::Error,
+                             QStringLiteral("нет памяти для окна осциллограммы %1×%2").arg(width).arg(height));
         Destroy();
         return;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/DiagnosticLog.h"
 #include "base/Location.h"
 #include "engine/AudioFiles.h"
 #include "base/Paths.h"
@@ -33,6 +34,12 @@ HSTREAM& CurrentStream = State.CurrentStream;
 BASS_CHANNELINFO& StreamInfo = State.StreamInfo;
 
 namespace {
+
+// The audio library's messages go into the player's log: its levels are the log's.
+static_assert(BASS_LOG_ERROR == int(DiagnosticLog::Level::Error) && BASS_LOG_DEBUG == int(DiagnosticLog::Level::Debug));
+void AudioLibraryMessage(int level, const char* text) {
+    DiagnosticLog::Write(DiagnosticLog::Level(level), QString::fromUtf8(text));
+}
 
 bool IsPlayableFile(const QString& location) {
     return AudioFiles::IsAudioFile(location);
@@ -90,6 +97,7 @@ std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds) {
 }
 
 void EngineInit(int device, void* window) {
+    BASS_SetLogProc(&AudioLibraryMessage, int(DiagnosticLog::CurrentLevel()));
     BASS_Free();
     BASS_Init(device, 44000, BASS_DEVICE_CPSPEAKERS, window, nullptr);
     State.OpenFlags = 0;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "base/AppError.h"
+#include "base/DiagnosticLog.h"
 #include "base/FileSaver.h"
 #include "engine/TimeText.h"
 #include "playlist/PlayListFunctions.h"
@@ -69,7 +70,8 @@ void TForm1::SaveSessionNow() {
             // A failure keeps the old file; the close says it.
             try {
                 WriteM3UText(path, M3UText(locations, titles));
-            } catch (const AppError&) {
+            } catch (const AppError& e) {
+                DiagnosticLog::Write(DiagnosticLog::Level::Warning, e.text());
             }
         });
     }

@@ -167,7 +167,7 @@ public:
     void SeekStep(int percent);
     void VolumeStep(int step);
 
-    // ---- playlist (playlist/MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
+    // ---- playlist (MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
     void PLAY_LISTDblClick();
     bool PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox);  // true: consumed
     bool PLAY_LISTKeyPress(QKeyEvent* event);

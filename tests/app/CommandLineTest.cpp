@@ -1,5 +1,6 @@
 // The command line: "--help" and "--version" answer and end without a window
-// and without reaching a running player; every other argument is a path.
+// and without reaching a running player, "--verbose" turns the diagnostic log
+// on; every other argument is a path.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,7 @@ struct LineCase {
     std::vector<const char*> args;  // after argument 0
     Request request;
     QList<QByteArray> paths;
+    bool verbose = false;
 };
 
 TEST(CommandLine, OptionsAndPaths) {
@@ -34,8 +36,11 @@ TEST(CommandLine, OptionsAndPaths) {
         {"version", {"--version"}, Request::Version, {}},
         {"help among paths", {"a.mp3", "--help", "b.mp3"}, Request::Help, {}},
         {"the first option wins", {"--version", "--help"}, Request::Version, {}},
-        // Only the two options are options; anything else that looks like one is a path.
-        {"other dashes are paths", {"-h", "--verbose", "-"}, Request::Start, {"-h", "--verbose", "-"}},
+        // Only the three options are options; anything else that looks like one is a path.
+        {"other dashes are paths", {"-h", "--quiet", "-"}, Request::Start, {"-h", "--quiet", "-"}},
+        {"verbose among paths", {"a.mp3", "--verbose", "b.mp3"}, Request::Start, {"a.mp3", "b.mp3"}, true},
+        {"verbose with help", {"--verbose", "--help"}, Request::Help, {}, true},
+        {"verbose after -- is a path", {"--", "--verbose"}, Request::Start, {"--verbose"}},
         {"near misses are paths",
          {"--Help", "--help=1", " --version"},
          Request::Start,
@@ -50,6 +55,7 @@ TEST(CommandLine, OptionsAndPaths) {
         const CommandLine line = ReadCommandLine(int(argv.size()), argv.data());
         EXPECT_EQ(line.request, c.request) << c.name;
         EXPECT_EQ(line.paths, c.paths) << c.name;
+        EXPECT_EQ(line.verbose, c.verbose) << c.name;
     }
 }
 
@@ -93,7 +99,8 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindowOrARunningPlayer) {
     EXPECT_TRUE(help.endedWithZero) << help.err.toStdString();
     EXPECT_TRUE(help.out.startsWith("Использование: sonvara")) << help.out.toStdString();
     for (const char* word :
-         {"--help", "--version", "Config.ini", "CurPlayList.M3U", "XDG_CONFIG_HOME", "skins"})
+         {"--help", "--version", "--verbose", "SONVARA_DEBUG", "Config.ini", "CurPlayList.M3U", "XDG_CONFIG_HOME",
+          "skins"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
     EXPECT_TRUE(help.out.contains("CurPlayList.M3U: " + inst.Folder() + "\n")) << help.out.toStdString();

@@ -1,11 +1,14 @@
 // The sound device coming back: a real PulseAudio server with a null sink is
 // killed while a stream plays and started again; the library opens the
 // default device anew and the stream plays on from where the sound stopped,
-// its clock standing meanwhile.
+// its clock standing meanwhile. The log tells the loss and the new device.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QStringList>
+#include <algorithm>
 #include <csignal>
+#include <mutex>
 #include <sys/prctl.h>
 
 #include "AudioTestSupport.h"
@@ -13,6 +16,21 @@
 using AudioTest::WaitFor;
 
 namespace {
+
+std::mutex deviceMessagesMutex;
+QStringList deviceMessages;
+
+void ReceiveDeviceMessage(int, const char* text) {
+    std::lock_guard lock(deviceMessagesMutex);
+    deviceMessages << QString::fromUtf8(text);
+}
+
+// How many messages so far begin with the text.
+int Told(const QString& start) {
+    std::lock_guard lock(deviceMessagesMutex);
+    return int(std::count_if(deviceMessages.begin(), deviceMessages.end(),
+                             [&](const QString& m) { return m.startsWith(start); }));
+}
 
 // A PulseAudio server of the test's own, reached through a socket in a
 // temporary folder, playing into a null sink.
@@ -85,6 +103,7 @@ TEST(BassDeviceLoss, TheSoundComesBackWhenTheAudioServerRestarts) {
     qputenv("PULSE_SERVER", server.Address().toUtf8());
     qputenv("PULSE_CLIENTCONFIG", server.ClientConfig().toUtf8());
     BASS_Free();
+    BASS_SetLogProc(&ReceiveDeviceMessage, BASS_LOG_INFO);
     ASSERT_TRUE(BASS_Init(-1, 44000, BASS_DEVICE_CPSPEAKERS, nullptr, nullptr));
     QTemporaryDir dir;
     const QString ramp = dir.filePath("ramp.wav");
@@ -112,9 +131,12 @@ TEST(BassDeviceLoss, TheSoundComesBackWhenTheAudioServerRestarts) {
     RecordProperty("comeback_ms", int(comeback));
     EXPECT_TRUE(WaitFor([&] { return seconds() > stood + 0.5; }, 3000)) << "did not play on";
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(Told("звуковое устройство потеряно"), 1);
+    EXPECT_EQ(Told("звуковое устройство открыто: pulseaudio, "), 2);
 
     BASS_StreamFree(h);
     BASS_Free();
+    BASS_SetLogProc(nullptr, 0);
     qputenv("SDL_AUDIODRIVER", "dummy");
     qunsetenv("PULSE_SERVER");
 }

@@ -128,3 +128,19 @@ TEST(CodePage, Latin1TakesWindowsPunctuationAndLeavesAsciiAlone) {
     // The same punctuation in a Russian title reads as 1251 has it.
     EXPECT_EQ(codepage::EightBitToUtf8(Encode("CP1251", "«Песня» – Весна")), "«Песня» – Весна");
 }
+
+TEST(CodePage, Cp1251AndUtf8) {
+    using namespace codepage;
+    // Every letter of the Russian alphabet, both cases, and Ё ё.
+    std::string bytes;
+    for (int b = 0xC0; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+    bytes += "\xA8\xB8\xB9";
+    EXPECT_EQ(Cp1251ToUtf8(bytes), "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё№");
+    EXPECT_EQ(Cp1251ToUtf8("plain"), "plain");
+    EXPECT_TRUE(IsWellFormedUtf8("Привет"));
+    EXPECT_FALSE(IsWellFormedUtf8("\xCF\xF0\xE8"));  // "При" in 1251
+    EXPECT_FALSE(IsWellFormedUtf8("\xC0\x80"));      // overlong
+    EXPECT_FALSE(IsWellFormedUtf8("\xE0"));          // cut short
+    EXPECT_EQ(TextToUtf8("\xCF\xF0\xE8"), "При");
+    EXPECT_EQ(TextToUtf8("При"), "При");
+}
