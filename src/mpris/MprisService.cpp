@@ -18,6 +18,7 @@
 #include "display/ImgRunString.h"
 #include "engine/CoverArt.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlist/PlaylistNotifications.h"
 #include "playlistbox/PlayListBox.h"
 #include "ui/Guarded.h"
 #include "ui/Winutils.h"
@@ -90,12 +91,14 @@ bool MprisService::Register() {
             emit player_->Seeked(qlonglong(PlayerCore::GetPositionMicroseconds()));
         ScheduleCompare();
     };
-    // Whether there is a next entry follows the playlist, which changes
-    // outside the transport's handlers.
-    QAbstractItemModel* lines = form_.PLAY_LIST->model();
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(lines, signal, this, [this] { ScheduleCompare(); });
-    connect(lines, &QAbstractItemModel::modelReset, this, [this] { ScheduleCompare(); });
+    // Whether there is a next entry, the current entry and its title follow
+    // the playlist, which changes outside the transport's handlers.
+    const PlaylistNotifications* playlist = &PlaylistNotifications::Instance();
+    for (auto rows : {&PlaylistNotifications::RowsInserted, &PlaylistNotifications::RowsRemoved,
+                      &PlaylistNotifications::RowMoved, &PlaylistNotifications::TitlesChanged})
+        connect(playlist, rows, this, [this] { ScheduleCompare(); });
+    connect(playlist, &PlaylistNotifications::CurrentChanged, this, [this] { ScheduleCompare(); });
+    connect(playlist, &PlaylistNotifications::Reset, this, [this] { ScheduleCompare(); });
     return true;
 }
 

@@ -129,9 +129,11 @@ std::optional<QByteArray> ReadListFile(const QString& path, Absent absent) {
 }
 
 void ReadM3U(const QString& path, bool clear) {
-    if (clear) ClearEntries();
-    // Only a file counts; a folder of that name is no playlist.
-    if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ParseM3U(*bytes, path);
+    ChangeAsAWhole([&] {
+        if (clear) ClearEntries();
+        // Only a file counts; a folder of that name is no playlist.
+        if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ParseM3U(*bytes, path);
+    });
 }
 
 QByteArray M3UText(const QStringList& locations, const QStringList& titles) {

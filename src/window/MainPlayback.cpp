@@ -106,9 +106,10 @@ void TForm1::StartTrack(const QString& location) {
         PlayerCore::ReadTrackInfo(location, CurrentTrackInfo);
         const QString text = TitleFromTags(CurrentTrackInfo, baseName);
         Info_Box->SetText(text);
-        SetTitle(CurrentIndex, text);  // saved with the playlist
+        SetTitle(CurrentIndex, text);  // saved with the playlist; its line is fitted again
+    } else {
+        SetTitle(CurrentIndex, PlaylistTitles[CurrentIndex]);  // the same title, its line fitted again
     }
-    PlaylistView::RefitLine(PLAY_LIST, CurrentIndex);
 
     TRACKBAR_SONG->setEnabled(true);
     StoppedFlag = false;
@@ -165,16 +166,16 @@ static std::optional<int> IndexAfter(int current, int count, bool wrap) {
 void TForm1::NextTrack(bool wrap) {
     const std::optional<int> next = IndexAfter(CurrentIndex, PlaylistLocations.size(), wrap);
     if (!next) return;
-    CurrentIndex = *next;
+    SetCurrentIndex(*next);
     StartCurrentEntry(this);
 }
 
 void TForm1::PreviousTrack(bool wrap) {
     if (CurrentIndex - 1 < 0) {
         if (!wrap) return;
-        CurrentIndex = PlaylistLocations.size() - 1;
+        SetCurrentIndex(PlaylistLocations.size() - 1);
     } else {
-        CurrentIndex = CurrentIndex - 1;
+        SetCurrentIndex(CurrentIndex - 1);
     }
     StartCurrentEntry(this);
 }
@@ -198,7 +199,7 @@ void TForm1::SkipEntries(int steps) {
         index = index - 1 < 0 ? count - 1 : std::min(index - 1, count - 1);
     const int rest = int((std::abs(qint64(steps)) - 1) % count);
     index = steps > 0 ? (index + rest) % count : ((index - rest) % count + count) % count;
-    CurrentIndex = index;
+    SetCurrentIndex(index);
     StartCurrentEntry(this);
 }
 
@@ -270,7 +271,7 @@ void TForm1::Timer3Timer() {
         Info_Box->SetText(PlaylistTitles[CurrentIndex] + QStringLiteral(" — ") + failure);
     if (ShuffleOn) {
         if (PlaylistLocations.isEmpty()) return;
-        CurrentIndex = EntryAfterEnd();
+        SetCurrentIndex(EntryAfterEnd());
         SelectCurrentLine(PLAY_LIST);
         if (IsEntry(CurrentIndex)) StartTrack(PlaylistLocations[CurrentIndex]);
     } else {
@@ -384,7 +385,7 @@ void TForm1::UpdateFrameTimers() {
 static void StartSelectedLine(TForm1* form) {
     const int line = form->PLAY_LIST->SelectedLine();
     if (line < 0 || line >= PlaylistLocations.size()) return;
-    CurrentIndex = line;
+    SetCurrentIndex(line);
     form->StartTrack(PlaylistLocations[CurrentIndex]);
 }
 

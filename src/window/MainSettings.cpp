@@ -21,7 +21,7 @@ void TForm1::LoadSettings() {
     const bool readable = !Settings->Unreadable();
     VolumeLevel = Settings->ReadInteger("player", "Volume", 60);
     DrawVolumeBar(VolumeLevel);
-    CurrentIndex = Settings->ReadInteger("Player", "Playind", 0);
+    PlayListFunctions::SetCurrentIndex(Settings->ReadInteger("Player", "Playind", 0));
     SeekPercent = Settings->ReadInteger("Player", "Playpos", 0);
     StoppedFlag = Settings->ReadBool("player", "Stop", true);
 
