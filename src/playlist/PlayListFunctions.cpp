@@ -113,24 +113,32 @@ void AnnounceWhole() {
         EmitReset();
 }
 
-// Holds the notifications of what runs while it lives; the last one of a
-// hold to end gives them.
-class HeldChanges {
-public:
-    HeldChanges() {
-        if (Hold* hold = OpenHold()) {
-            ++hold->nesting;
-            index_ = g_holds.size() - 1;
-            return;
-        }
-        Hold hold;
-        hold.pumpDepth = EventPump::Depth();
-        g_holds.push_back(hold);
-        index_ = g_holds.size() - 1;
+// A hold as its users see it, by its place: a pump inside the body may add
+// holds of its own, so no reference into the stack outlives a call.
+struct HoldPlace {
+    size_t index;
+    void AsAWhole() const { g_holds[index].whole = true; }
+};
+
+// Runs body(hold) with the notifications of what it does held, and gives
+// them once the last user of the hold is done, also when body throws. No
+// destructor does it: a listener's rebuild runs the event pump, and what a
+// pump throws must be able to go on.
+template <typename Body>
+void Held(Body&& body) {
+    size_t index = 0;
+    if (Hold* hold = OpenHold()) {
+        ++hold->nesting;
+        index = g_holds.size() - 1;
+    } else {
+        Hold fresh;
+        fresh.pumpDepth = EventPump::Depth();
+        g_holds.push_back(fresh);
+        index = g_holds.size() - 1;
     }
-    ~HeldChanges() {
-        if (--g_holds[index_].nesting > 0) return;
-        const Hold ended = g_holds[index_];
+    auto end = [index] {
+        if (--g_holds[index].nesting > 0) return;
+        const Hold ended = g_holds[index];
         g_holds.pop_back();
         if (ended.whole) {
             EmitReset();
@@ -138,15 +146,15 @@ public:
         }
         if (ended.rows) Emit(*ended.rows);
         if (ended.current) emit PlaylistNotifications::Instance().CurrentChanged(CurrentIndex);
+    };
+    try {
+        body(HoldPlace{index});
+    } catch (...) {
+        end();
+        throw;
     }
-    HeldChanges(const HeldChanges&) = delete;
-    HeldChanges& operator=(const HeldChanges&) = delete;
-
-    void AsAWhole() { g_holds[index_].whole = true; }
-
-private:
-    size_t index_ = 0;
-};
+    end();
+}
 
 }  // namespace
 
@@ -169,9 +177,10 @@ void SetRefreshHook(std::function<void()> hook) { g_refreshHook = std::move(hook
 void RefreshView() { AnnounceWhole(); }
 
 void ChangeAsAWhole(const std::function<void()>& change) {
-    HeldChanges held;
-    held.AsAWhole();
-    change();
+    Held([&change](HoldPlace hold) {
+        hold.AsAWhole();
+        change();
+    });
 }
 
 void SetChangeHook(std::function<void()> hook) { g_changeHook = std::move(hook); }
@@ -216,11 +225,12 @@ void ClearEntries() {
 }
 
 void KeepOnlyEntry(int index) {
-    HeldChanges held;
     const QString location = PlaylistLocations.at(index);
     const QString title = PlaylistTitles.at(index);
-    ClearEntries();
-    AddEntry(location, title);
+    Held([&](HoldPlace) {
+        ClearEntries();
+        AddEntry(location, title);
+    });
 }
 
 void ShuffleEntries(int fixedIndex) {
@@ -264,34 +274,37 @@ int FindLocation(const QString& text) {
 
 void RemoveEntry(int index) {
     if (!IsEntry(index)) return;
-    HeldChanges held;
     const qsizetype before = PlaylistLocations.size();
-    DeleteEntry(index);
-    if (index <= CurrentIndex) SetCurrentIndex(before < 2 ? 0 : CurrentIndex - 1);
+    Held([&](HoldPlace) {
+        DeleteEntry(index);
+        if (index <= CurrentIndex) SetCurrentIndex(before < 2 ? 0 : CurrentIndex - 1);
+    });
 }
 
 void ReplaceEntries(const std::function<void()>& fill) {
-    HeldChanges held;
-    const QStringList before = PlaylistLocations;  // shared, not copied, until the fill changes it
-    try {
-        fill();
-    } catch (...) {
-        if (PlaylistLocations != before) {
-            SetCurrentIndex(0);
-            held.AsAWhole();
+    Held([&fill](HoldPlace hold) {
+        const QStringList before = PlaylistLocations;  // shared, not copied, until the fill changes it
+        try {
+            fill();
+        } catch (...) {
+            if (PlaylistLocations != before) {
+                SetCurrentIndex(0);
+                hold.AsAWhole();
+            }
+            throw;
         }
-        throw;
-    }
-    SetCurrentIndex(0);
-    held.AsAWhole();
+        SetCurrentIndex(0);
+        hold.AsAWhole();
+    });
 }
 
 bool ReorderEntry(int from, int to) {
     if (!IsEntry(from) || !IsEntry(to) || !IsEntry(CurrentIndex)) return false;
-    HeldChanges held;
     const QString saved = PlaylistLocations[CurrentIndex];
-    MoveEntry(from, to);
-    SetCurrentIndex(FindLocation(saved));
+    Held([&](HoldPlace) {
+        MoveEntry(from, to);
+        SetCurrentIndex(FindLocation(saved));
+    });
     return true;
 }
 
