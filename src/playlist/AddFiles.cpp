@@ -19,7 +19,6 @@ bool IsPlainDirectoryStat(const struct stat& st) { return S_ISDIR(st.st_mode) &&
 // An entry that shows its file name as its title.
 void AppendFile(const QString& path, const QString& name) { AddEntry(path, Location::DisplayName(name)); }
 
-
 void ScanEntries(const QString& folder) {
     // A folder that cannot be read adds nothing.
     ForEachDirectoryEntry(folder, [&folder](const DirectoryEntry& entry) {

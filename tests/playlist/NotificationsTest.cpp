@@ -54,47 +54,45 @@ struct Case {
     const char* letters;
     int current;
     std::function<void()> operation;
-    QStringList heard;
+    const char* heard;  // the notifications in order, " | " between them
     int currentAfter;
     const char* lettersAfter;
 };
 
 TEST_F(Notifications, EachOperationTellsWhatItChangedOnceItIsComplete) {
     const Case cases[] = {
-        {"add_an_entry", "ABC", 1, [] { AddEntry("/m/D", "D"); }, {"inserted 3-3 @1"}, 1, "ABCD"},
-        {"add_to_an_empty_list", "", 0, [] { AddEntry("/m/A"); }, {"inserted 0-0 @0"}, 0, "A"},
-        {"retitle", "ABC", 0, [] { SetTitle(1, "X"); }, {"titled 1-1 @0"}, 0, "AXC"},
-        {"retitle_with_the_same_title", "ABC", 0, [] { SetTitle(2, "C"); }, {"titled 2-2 @0"}, 0, "ABC"},
-        {"retitle_no_entry", "ABC", 0, [] { SetTitle(3, "X"); }, {}, 0, "ABC"},
-        {"delete_an_entry", "ABCDE", 4, [] { DeleteEntry(1); }, {"removed 1-1 @4"}, 4, "ACDE"},
-        {"clear", "ABCDE", 2, [] { ClearEntries(); }, {"removed 0-4 @2"}, 2, ""},
-        {"clear_an_empty_list", "", 0, [] { ClearEntries(); }, {}, 0, ""},
-        {"move", "ABCDE", 0, [] { MoveEntry(0, 3); }, {"moved 0-3 @0"}, 0, "BCDAE"},
-        {"shuffle", "ABCDE", 2, [] { ShuffleEntries(2); }, {"reset @2"}, 2, nullptr},
-        {"shuffle_an_empty_list", "", 0, [] { ShuffleEntries(0); }, {"reset @0"}, 0, ""},
-        {"keep_only_one", "ABCDE", 4, [] { KeepOnlyEntry(2); }, {"reset @4"}, 4, "C"},
-        {"set_the_current_index", "ABC", 0, [] { SetCurrentIndex(2); }, {"current 2 @2"}, 2, "ABC"},
-        {"assign_the_current_index", "ABC", 0, [] { CurrentIndex = -1; }, {"current -1 @-1"}, -1, "ABC"},
-        {"set_the_same_current_index", "ABC", 1, [] { SetCurrentIndex(1); }, {}, 1, "ABC"},
+        {"add_an_entry", "ABC", 1, [] { AddEntry("/m/D", "D"); }, "inserted 3-3 @1", 1, "ABCD"},
+        {"add_to_an_empty_list", "", 0, [] { AddEntry("/m/A"); }, "inserted 0-0 @0", 0, "A"},
+        {"retitle", "ABC", 0, [] { SetTitle(1, "X"); }, "titled 1-1 @0", 0, "AXC"},
+        {"retitle_with_the_same_title", "ABC", 0, [] { SetTitle(2, "C"); }, "titled 2-2 @0", 0, "ABC"},
+        {"retitle_no_entry", "ABC", 0, [] { SetTitle(3, "X"); }, "", 0, "ABC"},
+        {"delete_an_entry", "ABCDE", 4, [] { DeleteEntry(1); }, "removed 1-1 @4", 4, "ACDE"},
+        {"clear", "ABCDE", 2, [] { ClearEntries(); }, "removed 0-4 @2", 2, ""},
+        {"clear_an_empty_list", "", 0, [] { ClearEntries(); }, "", 0, ""},
+        {"move", "ABCDE", 0, [] { MoveEntry(0, 3); }, "moved 0-3 @0", 0, "BCDAE"},
+        {"shuffle", "ABCDE", 2, [] { ShuffleEntries(2); }, "reset @2", 2, nullptr},
+        {"shuffle_an_empty_list", "", 0, [] { ShuffleEntries(0); }, "reset @0", 0, ""},
+        {"keep_only_one", "ABCDE", 4, [] { KeepOnlyEntry(2); }, "reset @4", 4, "C"},
+        {"set_the_current_index", "ABC", 0, [] { SetCurrentIndex(2); }, "current 2 @2", 2, "ABC"},
+        {"assign_the_current_index", "ABC", 0, [] { CurrentIndex = -1; }, "current -1 @-1", -1, "ABC"},
+        {"set_the_same_current_index", "ABC", 1, [] { SetCurrentIndex(1); }, "", 1, "ABC"},
         // The removal keeps the current entry, or makes the one before it current.
-        {"remove_before_the_current", "ABCDE", 4, [] { RemoveEntry(2); },
-         {"removed 2-2 @3", "current 3 @3"}, 3, "ABDE"},
-        {"remove_the_current", "ABCDE", 4, [] { RemoveEntry(4); }, {"removed 4-4 @3", "current 3 @3"}, 3,
+        {"remove_before_the_current", "ABCDE", 4, [] { RemoveEntry(2); }, "removed 2-2 @3 | current 3 @3", 3,
+         "ABDE"},
+        {"remove_the_current", "ABCDE", 4, [] { RemoveEntry(4); }, "removed 4-4 @3 | current 3 @3", 3,
          "ABCD"},
         {"remove_the_first_while_current", "ABC", 0, [] { RemoveEntry(0); },
-         {"removed 0-0 @-1", "current -1 @-1"}, -1, "BC"},
-        {"remove_after_the_current", "ABCDE", 1, [] { RemoveEntry(3); }, {"removed 3-3 @1"}, 1, "ABCE"},
-        {"remove_the_only_entry", "A", 0, [] { RemoveEntry(0); }, {"removed 0-0 @0"}, 0, ""},
+         "removed 0-0 @-1 | current -1 @-1", -1, "BC"},
+        {"remove_after_the_current", "ABCDE", 1, [] { RemoveEntry(3); }, "removed 3-3 @1", 1, "ABCE"},
+        {"remove_the_only_entry", "A", 0, [] { RemoveEntry(0); }, "removed 0-0 @0", 0, ""},
         {"remove_with_the_current_beyond_the_list", "ABC", 7, [] { RemoveEntry(1); },
-         {"removed 1-1 @6", "current 6 @6"}, 6, "AC"},
-        {"remove_no_entry", "ABC", 1, [] { RemoveEntry(3); }, {}, 1, "ABC"},
+         "removed 1-1 @6 | current 6 @6", 6, "AC"},
+        {"remove_no_entry", "ABC", 1, [] { RemoveEntry(3); }, "", 1, "ABC"},
         // A replaced list starts at its first entry and is told as a whole.
-        {"replace_by_nothing", "ABCDE", 3, [] { ReplaceEntries([] { ClearEntries(); }); }, {"reset @0"}, 0,
-         ""},
-        {"replace_by_one", "ABCDE", 3, [] { ReplaceEntries([] { KeepOnlyEntry(1); }); }, {"reset @0"}, 0,
-         "B"},
+        {"replace_by_nothing", "ABCDE", 3, [] { ReplaceEntries([] { ClearEntries(); }); }, "reset @0", 0, ""},
+        {"replace_by_one", "ABCDE", 3, [] { ReplaceEntries([] { KeepOnlyEntry(1); }); }, "reset @0", 0, "B"},
         {"replace_an_empty_list_by_nothing", "", 2, [] { ReplaceEntries([] { ClearEntries(); }); },
-         {"reset @0"}, 0, ""},
+         "reset @0", 0, ""},
         {"replace_that_fails_after_a_change", "ABC", 2,
          [] {
              EXPECT_THROW(ReplaceEntries([] {
@@ -104,22 +102,20 @@ TEST_F(Notifications, EachOperationTellsWhatItChangedOnceItIsComplete) {
                           }),
                           std::runtime_error);
          },
-         {"reset @0"}, 0, "X"},
+         "reset @0", 0, "X"},
         {"replace_that_fails_before_a_change", "ABC", 2,
-         [] {
-             EXPECT_THROW(ReplaceEntries([] { throw std::runtime_error("broken"); }), std::runtime_error);
-         },
-         {}, 2, "ABC"},
+         [] { EXPECT_THROW(ReplaceEntries([] { throw std::runtime_error("broken"); }), std::runtime_error); },
+         "", 2, "ABC"},
         // A reorder keeps the current entry current, found by its location.
         {"reorder_past_the_current", "ABCDE", 2, [] { EXPECT_TRUE(ReorderEntry(1, 4)); },
-         {"moved 1-4 @1", "current 1 @1"}, 1, "ACDEB"},
+         "moved 1-4 @1 | current 1 @1", 1, "ACDEB"},
         {"reorder_the_current", "ABCDE", 1, [] { EXPECT_TRUE(ReorderEntry(1, 3)); },
-         {"moved 1-3 @3", "current 3 @3"}, 3, "ACDBE"},
-        {"reorder_after_the_current", "ABCDE", 0, [] { EXPECT_TRUE(ReorderEntry(2, 4)); }, {"moved 2-4 @0"}, 0,
+         "moved 1-3 @3 | current 3 @3", 3, "ACDBE"},
+        {"reorder_after_the_current", "ABCDE", 0, [] { EXPECT_TRUE(ReorderEntry(2, 4)); }, "moved 2-4 @0", 0,
          "ABDEC"},
-        {"reorder_without_a_current_entry", "ABCDE", -1, [] { EXPECT_FALSE(ReorderEntry(1, 3)); }, {}, -1,
+        {"reorder_without_a_current_entry", "ABCDE", -1, [] { EXPECT_FALSE(ReorderEntry(1, 3)); }, "", -1,
          "ABCDE"},
-        {"reorder_from_no_entry", "ABCDE", 2, [] { EXPECT_FALSE(ReorderEntry(-1, 3)); }, {}, 2, "ABCDE"},
+        {"reorder_from_no_entry", "ABCDE", 2, [] { EXPECT_FALSE(ReorderEntry(-1, 3)); }, "", 2, "ABCDE"},
         // Bulk changes are one Reset, however many entries they add.
         {"a_whole_change", "AB", 1,
          [] {
@@ -128,8 +124,8 @@ TEST_F(Notifications, EachOperationTellsWhatItChangedOnceItIsComplete) {
                  CurrentIndex = 3;
              });
          },
-         {"reset @3"}, 3, "ABCDE"},
-        {"a_whole_change_of_nothing", "AB", 1, [] { ChangeAsAWhole([] {}); }, {"reset @1"}, 1, "AB"},
+         "reset @3", 3, "ABCDE"},
+        {"a_whole_change_of_nothing", "AB", 1, [] { ChangeAsAWhole([] {}); }, "reset @1", 1, "AB"},
         {"a_whole_change_that_throws", "AB", 1,
          [] {
              EXPECT_THROW(ChangeAsAWhole([] {
@@ -138,18 +134,18 @@ TEST_F(Notifications, EachOperationTellsWhatItChangedOnceItIsComplete) {
                           }),
                           std::runtime_error);
          },
-         {"reset @1"}, 1, "B"},
-        {"a_refresh", "AB", 0, [] { RefreshView(); }, {"reset @0"}, 0, "AB"},
+         "reset @1", 1, "B"},
+        {"a_refresh", "AB", 0, [] { RefreshView(); }, "reset @0", 0, "AB"},
         {"an_address_added_by_its_path", "AB", 0, [] { AddPath("http://radio.example/live"); },
-         {"inserted 2-2 @0"}, 0, "ABlive"},
-        {"a_path_of_no_audio_type", "AB", 0, [] { AddPath("/m/notes.txt"); }, {}, 0, "AB"},
+         "inserted 2-2 @0", 0, "ABlive"},
+        {"a_path_of_no_audio_type", "AB", 0, [] { AddPath("/m/notes.txt"); }, "", 0, "AB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Entries(c.letters, c.current);
         Heard heard;
         c.operation();
-        EXPECT_EQ(heard.lines, c.heard);
+        EXPECT_EQ(heard.lines.join(" | "), QString(c.heard));
         EXPECT_EQ(CurrentIndex, c.currentAfter);
         if (c.lettersAfter) {
             EXPECT_EQ(Letters(), QString(c.lettersAfter));
@@ -193,6 +189,21 @@ TEST_F(Notifications, FilesAndFoldersAreToldAsAWholeOnce) {
         EXPECT_EQ(heard.lines, QStringList({"reset @1"}));
         EXPECT_EQ(PlaylistLocations.size(), c.entriesAfter);
     }
+}
+
+// The rebuild that a Reset brings runs the event pump, and the pump may end
+// the loop below it by throwing (the program's end after a close, in tests).
+TEST_F(Notifications, AThrowFromTheRebuildGoesOnAndLeavesNothingHeld) {
+    struct Ended {};
+    Entries("AB", 0);
+    SetRefreshHook([] { throw Ended{}; });
+    EXPECT_THROW(ChangeAsAWhole([] { AddEntry("/m/C", "C"); }), Ended);
+    EXPECT_THROW(ChangeAsAWhole([] { throw std::runtime_error("broken"); }), Ended);
+    EXPECT_THROW(ReplaceEntries([] { ClearEntries(); }), Ended);
+    SetRefreshHook({});
+    Heard heard;
+    AddEntry("/m/D", "D");
+    EXPECT_EQ(heard.lines, QStringList({"inserted 0-0 @0"})) << "no hold is left open";
 }
 
 TEST_F(Notifications, AHandlerRunDuringAScanIsToldAtOnceAndTheScanAfterwards) {

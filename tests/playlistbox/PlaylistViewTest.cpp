@@ -320,15 +320,21 @@ TEST_F(PlaylistViewTest, TheShownBoxFollowsTheModelLineForEntry) {
         int selected;
         QString count;  // "[2/3]": the label keeps what the rebuild wrote
     } cases[] = {
-        {"an_entry_added_shows_unshortened", [&] { AddEntry("/m/d.mp3", longTitle); },
-         {"a", "b", "c", longTitle}, 1, "[2/3]"},
+        {"an_entry_added_shows_unshortened",
+         [&] { AddEntry("/m/d.mp3", longTitle); },
+         {"a", "b", "c", longTitle},
+         1,
+         "[2/3]"},
         {"an_entry_deleted", [] { DeleteEntry(0); }, {"b", "c"}, 1, "[2/3]"},
         {"an_entry_removed", [] { RemoveEntry(0); }, {"b", "c"}, 0, "[2/3]"},
         {"the_current_entry_removed", [] { RemoveEntry(1); }, {"a", "c"}, 0, "[2/3]"},
         {"all_cleared", [] { ClearEntries(); }, {}, -1, "[2/3]"},
         {"an_entry_moved", [] { MoveEntry(0, 2); }, {"b", "c", "a"}, 2, "[2/3]"},
         {"an_entry_reordered", [] { ReorderEntry(2, 0); }, {"c", "a", "b"}, 0, "[2/3]"},
-        {"an_entry_retitled", [&] { SetTitle(1, longTitle); }, {"a", FitTitle(longTitle, 60), "c"}, 1,
+        {"an_entry_retitled",
+         [&] { SetTitle(1, longTitle); },
+         {"a", FitTitle(longTitle, 60), "c"},
+         1,
          "[2/3]"},
         {"the_current_index_alone", [] { SetCurrentIndex(2); }, {"a", "b", "c"}, 1, "[2/3]"},
         {"a_shuffle_rebuilds", [] { ShuffleEntries(1); }, {}, 1, "[2/3]"},
@@ -340,7 +346,9 @@ TEST_F(PlaylistViewTest, TheShownBoxFollowsTheModelLineForEntry) {
                  CurrentIndex = 3;
              });
          },
-         {"a", "b", "c", FitTitle(longTitle, 60)}, 3, "[4/4]"},
+         {"a", "b", "c", FitTitle(longTitle, 60)},
+         3,
+         "[4/4]"},
     };
     BindBox(60);
     for (const Case& c : cases) {
