@@ -49,8 +49,12 @@ void BM_RefreshPlaylistBox(benchmark::State& state) {
     if (state.range(1) > 0) box.resize(int(state.range(1)), box.height());
     QLabel count;
     BindPlaylistBox(&box, &count);
-    FillTitles(int(state.range(0)));
-    CurrentIndex = 0;
+    // Filled as a load fills it, told as a whole: the box gets its lines from
+    // the rebuilds only.
+    ChangeAsAWhole([&] {
+        FillTitles(int(state.range(0)));
+        CurrentIndex = 0;
+    });
     for (auto _ : state) {
         RefreshPlaylistBox();
         benchmark::DoNotOptimize(box.count());

@@ -42,12 +42,14 @@ void WatchDispatcher() {
 Clock::time_point g_next{};
 Clock::duration g_lastCost{};
 std::function<void()> g_afterPump;
+int g_depth = 0;
 
 }  // namespace
 
 namespace EventPump {
 Clock::duration LastCost() { return g_lastCost; }
 void SetAfterPump(std::function<void()> hook) { g_afterPump = std::move(hook); }
+int Depth() { return g_depth; }
 }  // namespace EventPump
 
 void ProcessPendingMessages() {
@@ -56,7 +58,9 @@ void ProcessPendingMessages() {
     WatchDispatcher();
     CloseWait();  // running now: a wait not yet closed by awake is over
     const Clock::duration waitedBefore = g_waiting.total;
+    ++g_depth;
     QCoreApplication::processEvents();
+    --g_depth;
     CloseWait();
     const auto end = Clock::now();
     const Clock::duration cost =

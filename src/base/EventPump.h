@@ -21,4 +21,7 @@ std::chrono::steady_clock::duration LastCost();
 // pump works for a window that is gone, and would keep the process (and the
 // paths that later starts hand to it) alive for nothing.
 void SetAfterPump(std::function<void()> hook);
+// How many pumps are running now: a handler that a pump runs sees one more
+// than the loop that pumped.
+int Depth();
 }  // namespace EventPump

@@ -18,6 +18,7 @@
 #include "engine/CoverArt.h"
 #include "mpris/MprisCalls.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlist/PlaylistNotifications.h"
 #include "ui/Guarded.h"
 #include "ui/Winutils.h"
 
@@ -90,13 +91,14 @@ bool MprisService::Register() {
             emit adaptor_->Seeked(qlonglong(PlayerCore::GetPositionMicroseconds()));
         ScheduleCompare();
     });
-    // Whether there is a next entry follows the playlist, which changes
-    // outside the transport's handlers.
-    if (QAbstractItemModel* lines = playlistLines_) {
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(lines, signal, this, [this] { ScheduleCompare(); });
-        connect(lines, &QAbstractItemModel::modelReset, this, [this] { ScheduleCompare(); });
-    }
+    // Whether there is a next entry, the current entry and its title follow
+    // the playlist, which changes outside the transport's handlers.
+    const PlaylistNotifications* playlist = &PlaylistNotifications::Instance();
+    for (auto rows : {&PlaylistNotifications::RowsInserted, &PlaylistNotifications::RowsRemoved,
+                      &PlaylistNotifications::RowMoved, &PlaylistNotifications::TitlesChanged})
+        connect(playlist, rows, this, [this] { ScheduleCompare(); });
+    connect(playlist, &PlaylistNotifications::CurrentChanged, this, [this] { ScheduleCompare(); });
+    connect(playlist, &PlaylistNotifications::Reset, this, [this] { ScheduleCompare(); });
     return true;
 }
 

@@ -19,18 +19,7 @@ bool IsPlainDirectoryStat(const struct stat& st) { return S_ISDIR(st.st_mode) &&
 // An entry that shows its file name as its title.
 void AppendFile(const QString& path, const QString& name) { AddEntry(path, Location::DisplayName(name)); }
 
-}  // namespace
-
-bool IsPlainDirectory(const QString& path) {
-    QString name = path;
-    while (name.size() > 1 && name.endsWith('/')) name.chop(1);
-    if (FileNamePart(name).startsWith('.')) return false;
-    struct stat st {};
-    if (::lstat(Location::ToBytes(path).constData(), &st) != 0) return false;
-    return IsPlainDirectoryStat(st);
-}
-
-void ScanFolder(const QString& folder) {
+void ScanEntries(const QString& folder) {
     // A folder that cannot be read adds nothing.
     ForEachDirectoryEntry(folder, [&folder](const DirectoryEntry& entry) {
         if (!AddingForwarded) ProcessPendingMessages();
@@ -47,9 +36,24 @@ void ScanFolder(const QString& folder) {
         const unsigned char type = entry.Type();
         if (type != DT_DIR && type != DT_UNKNOWN) return EntryStep::Continue;  // files, links, devices
         struct stat st {};
-        if (entry.Lstat(&st) && IsPlainDirectoryStat(st)) ScanFolder(folder + entry.Name() + '/');
+        if (entry.Lstat(&st) && IsPlainDirectoryStat(st)) ScanEntries(folder + entry.Name() + '/');
         return EntryStep::Continue;
     });
+}
+
+}  // namespace
+
+bool IsPlainDirectory(const QString& path) {
+    QString name = path;
+    while (name.size() > 1 && name.endsWith('/')) name.chop(1);
+    if (FileNamePart(name).startsWith('.')) return false;
+    struct stat st {};
+    if (::lstat(Location::ToBytes(path).constData(), &st) != 0) return false;
+    return IsPlainDirectoryStat(st);
+}
+
+void ScanFolder(const QString& folder) {
+    ChangeAsAWhole([&folder] { ScanEntries(folder); });
 }
 
 bool IsPlaylistFile(const QString& path) {
@@ -71,7 +75,6 @@ void AddPath(const QString& path) {
         AppendFile(path, FileNamePart(path));
     } else if (IsPlaylistFile(path)) {
         ReadM3U(path, false);
-        RefreshView();
     }
 }
 

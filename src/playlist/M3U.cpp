@@ -138,14 +138,16 @@ std::optional<QByteArray> ReadListFile(const QString& path, Absent absent) {
 void ReadM3U(const QString& path, bool clear) {
     // The restored list may have been read already, while the program started.
     std::optional<std::vector<M3UEntry>> read = TakeReadAhead(path);
-    if (clear) ClearEntries();
-    if (!read) {
-        // Only a file counts; a folder of that name is no playlist.
-        const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet);
-        if (!bytes) return;
-        read = M3UEntries(*bytes, path);
-    }
-    for (const M3UEntry& entry : *read) AddEntry(entry.location, entry.title);
+    ChangeAsAWhole([&] {
+        if (clear) ClearEntries();
+        if (!read) {
+            // Only a file counts; a folder of that name is no playlist.
+            const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet);
+            if (!bytes) return;
+            read = M3UEntries(*bytes, path);
+        }
+        for (const M3UEntry& entry : *read) AddEntry(entry.location, entry.title);
+    });
 }
 
 QByteArray M3UText(const QStringList& locations, const QStringList& titles) {

@@ -125,7 +125,9 @@ void ParseVkplChunk(const QString& chunk) {
     }
 }
 
-void ImportVkplText(const QByteArray& bytes) {
+namespace {
+
+void ImportVkplLines(const QByteArray& bytes) {
     static constexpr QStringView kEntry = u"playAudioNew(";
     static constexpr QStringView kLyrics = u"Audio.showLyrics(";
     ClearEntries();
@@ -152,9 +154,17 @@ void ImportVkplText(const QByteArray& bytes) {
     }
 }
 
+}  // namespace
+
+void ImportVkplText(const QByteArray& bytes) {
+    ChangeAsAWhole([&bytes] { ImportVkplLines(bytes); });
+}
+
 void ImportVkpl(const QString& path) {
-    ClearEntries();
-    if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ImportVkplText(*bytes);
+    ChangeAsAWhole([&path] {
+        ClearEntries();
+        if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet)) ImportVkplText(*bytes);
+    });
 }
 
 // ---- JSON form ----
@@ -238,15 +248,17 @@ void ParseGetLine(const QString& line) {
 }
 
 void ImportGetText(const QByteArray& bytes) {
-    ClearEntries();
-    for (const QByteArray& raw : SplitTextLines(bytes, false)) {
-        ProcessPendingMessages();
-        // A line that is not well-formed UTF-8 becomes an empty line.
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString line = decoder.decode(raw);
-        if (decoder.hasError()) line.clear();
-        ParseGetLine(line);
-    }
+    ChangeAsAWhole([&bytes] {
+        ClearEntries();
+        for (const QByteArray& raw : SplitTextLines(bytes, false)) {
+            ProcessPendingMessages();
+            // A line that is not well-formed UTF-8 becomes an empty line.
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            QString line = decoder.decode(raw);
+            if (decoder.hasError()) line.clear();
+            ParseGetLine(line);
+        }
+    });
 }
 
 void ImportGet(const QString& path) { ImportGetText(*ReadListFile(path, Absent::Reported)); }

@@ -2,7 +2,7 @@
 // Importing song lists saved from the web: an HTML page (".vkpl") and a JSON
 // answer (".get"). Both are read by scanning for fixed text markers; the
 // markers and the cutting rules are the format. Every import empties the
-// playlist first and appends one entry per song.
+// playlist first and appends one entry per song, announced as a whole.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The playlist box as a view of the model: title fitting, the rebuild, the
-// count label.
+// count label, and the box following the model's notifications.
 #include "playlistbox/PlaylistView.h"
 
 #include <QFont>
@@ -17,6 +17,7 @@
 #include "base/EventPump.h"
 #include "engine/TimeText.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlist/PlaylistNotifications.h"
 #include "playlistbox/PlayListBox.h"
 
 namespace PlaylistView {
@@ -31,15 +32,95 @@ struct BoxBinding {
     QPointer<TPlayListBox> box;
     QPointer<QLabel> count;
     quint64 rebuilds = 0;  // counts the rebuilds, so an older one sees it was superseded
+    // The box shows the model line for entry, as it was bound or as a
+    // finished rebuild left it, and the notifications since kept it. Once it
+    // is not (a rebuild under way, a change it could not follow because it
+    // held other lines) it waits for the next rebuild.
+    bool inStep = false;
+    // A rebuild under way, and whether lines came or went meanwhile: it
+    // cannot tell which of its lines they were.
+    bool rebuilding = false;
+    bool missed = false;
+    std::vector<QMetaObject::Connection> followed;
 };
 BoxBinding g_binding;
+
+// The bound box if it shows the model and held `before` lines before the
+// change; otherwise it is out of step until the next rebuild.
+TPlayListBox* BoxInStep(qsizetype before) {
+    TPlayListBox* box = g_binding.box.data();
+    if (g_binding.rebuilding) g_binding.missed = true;
+    if (!box || !g_binding.inStep) return nullptr;
+    if (box->count() != before) {
+        g_binding.inStep = false;
+        return nullptr;
+    }
+    return box;
+}
+
+// New entries get their lines as they are, unshortened, until the next
+// rebuild (the file dialog's files), and the current entry's line is the
+// selected one. A selection that stays is not scrolled to again: entries
+// added one by one to a long list would each lay out the whole box.
+void LinesInserted(int first, int last) {
+    const int rows = last - first + 1;
+    TPlayListBox* box = BoxInStep(PlaylistTitles.size() - rows);
+    if (!box) return;
+    box->insertItems(first, PlaylistTitles.mid(first, rows));
+    if (box->SelectedLine() != CurrentIndex) box->SelectLine(CurrentIndex);
+}
+
+// The lines go with their entries; the current entry's line is selected.
+// An emptied list is shown by an empty box whatever it held before.
+void LinesRemoved(int first, int last) {
+    const int rows = last - first + 1;
+    TPlayListBox* box = g_binding.box.data();
+    if (box && !g_binding.rebuilding && PlaylistTitles.isEmpty()) {
+        box->clear();
+        g_binding.inStep = true;
+    } else {
+        box = BoxInStep(PlaylistTitles.size() + rows);
+        if (!box) return;
+        for (int i = last; i >= first; --i) delete box->takeItem(i);
+    }
+    box->SelectLine(CurrentIndex);
+}
+
+// The line moves with its entry and is the one selected: the user has just
+// put it there.
+void LineMoved(int from, int to) {
+    TPlayListBox* box = BoxInStep(PlaylistTitles.size());
+    if (!box) return;
+    box->MoveLine(from, to);
+    box->SelectLine(to);
+}
+
+// Retitled entries show their titles fitted, in every line the box holds.
+void LinesRetitled(int first, int last) {
+    TPlayListBox* box = g_binding.box.data();
+    if (!box) return;
+    for (int i = first; i <= last; ++i) RefitLine(box, i);
+}
 
 }  // namespace
 
 void BindPlaylistBox(TPlayListBox* box, QLabel* countLabel) {
+    for (const QMetaObject::Connection& c : g_binding.followed) QObject::disconnect(c);
+    g_binding.followed.clear();
     g_binding.box = box;
     g_binding.count = countLabel;
+    g_binding.inStep = box && box->count() == PlaylistTitles.size();
+    g_binding.rebuilding = false;
     SetRefreshHook(box ? std::function<void()>(&RefreshPlaylistBox) : std::function<void()>());
+    if (!box) return;
+    // The box is the context: a box that is gone follows nothing more.
+    const PlaylistNotifications* model = &PlaylistNotifications::Instance();
+    g_binding.followed = {
+        QObject::connect(model, &PlaylistNotifications::RowsInserted, box, &LinesInserted),
+        QObject::connect(model, &PlaylistNotifications::RowsRemoved, box, &LinesRemoved),
+        QObject::connect(model, &PlaylistNotifications::RowMoved, box, &LineMoved),
+        QObject::connect(model, &PlaylistNotifications::TitlesChanged, box, &LinesRetitled),
+    };
 }
 
 TPlayListBox* PlaylistBox() { return g_binding.box.data(); }
@@ -150,6 +231,8 @@ void RefreshPlaylistBox() {
     // A handler run from the pump may rebuild the box itself; that newer
     // rebuild has then shown everything, and this one stops.
     const quint64 thisRebuild = ++g_binding.rebuilds;
+    g_binding.inStep = g_binding.missed = false;
+    g_binding.rebuilding = true;
     box->clear();
     const int width = box->width();
     // Lines wait in a batch and reach the box before every pump, so a
@@ -176,6 +259,8 @@ void RefreshPlaylistBox() {
     }
     box->addItems(batch);
     box->SelectLine(CurrentIndex);
+    g_binding.rebuilding = false;
+    g_binding.inStep = !g_binding.missed && box->count() == PlaylistTitles.size();
     if (QLabel* label = g_binding.count.data()) {
         // 64-bit: a stored index of 2147483647 must not overflow when shown one-based.
         label->setText(PlaylistLocations.isEmpty() ? CountText(0, 0)

@@ -1,8 +1,10 @@
 #pragma once
 // The view of the playlist model: the box that shows one fitted line per
 // entry and the count label that shows the current entry as [i/n]. The main
-// window binds them once; binding registers the rebuild with the model, so
-// the model can ask for it without knowing the box.
+// window binds them once; from then on they follow the model's notifications
+// (PlaylistNotifications), so no handler touches the box's lines: a Reset
+// rebuilds the box and the label, and rows inserted, removed, moved or
+// retitled change only their lines (the label stays as it was).
 #include <QString>
 #include <cstdint>
 
@@ -11,8 +13,10 @@ class TPlayListBox;
 
 namespace PlaylistView {
 
-// Binds the box and the count label that RefreshPlaylistBox rebuilds; a null
-// box unbinds both and the model's rebuild hook with them.
+// Binds the box and the count label that RefreshPlaylistBox rebuilds, and
+// has the box follow the model; a null box unbinds both. After a change it
+// could not follow (it held other lines than the list's) the box waits for
+// the next rebuild.
 void BindPlaylistBox(TPlayListBox* box, QLabel* countLabel);
 TPlayListBox* PlaylistBox();
 

@@ -17,14 +17,12 @@
 #include "playlist/PlayListFunctions.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
-#include "playlistbox/PlaylistView.h"
 #include "ui/Guarded.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
-using PlaylistView::RefreshPlaylistBox;
 
 namespace {
 
@@ -97,23 +95,27 @@ void TForm1::FormShow() {
             errors.push_back(e);
         }
     };
-    step([&] {
-        try {
-            ReadM3U(ProgramFolder + "CurPlayList.M3U", true);
-        } catch (const AppError&) {
-            // The user's list stays as it is: neither the saves while the
-            // player runs nor the close replace it.
-            PlaylistUnreadable = true;
-            throw;
-        }
-    });
-    playlistChangesAtRead_ = ChangeCount();
-    step([&] { LoadSettings(); });
+    // The saved list, its entry and the command line's paths are shown once,
+    // when all of them are in.
+    qsizetype oldCount = 0;
+    ChangeAsAWhole([&] {
+        step([&] {
+            try {
+                ReadM3U(ProgramFolder + "CurPlayList.M3U", true);
+            } catch (const AppError&) {
+                // The user's list stays as it is: neither the saves while the
+                // player runs nor the close replace it.
+                PlaylistUnreadable = true;
+                throw;
+            }
+        });
+        playlistChangesAtRead_ = ChangeCount();
+        step([&] { LoadSettings(); });
 
-    const qsizetype oldCount = PlaylistLocations.size();
-    for (const QString& path : CommandLine) step([&] { AddPath(path); });
+        oldCount = PlaylistLocations.size();
+        for (const QString& path : CommandLine) step([&] { AddPath(path); });
+    });
     step([&] {
-        RefreshPlaylistBox();
         if (PlaylistLocations.size() != oldCount) {
             // The first entry the command line added plays.
             PLAY_LIST->SelectLine(int(oldCount));
@@ -171,8 +173,8 @@ void TForm1::WMCopyData(const QString& path) {
     const qsizetype oldCount = PlaylistLocations.size();
     ForwardedScope forwarded;
     // The sender made a relative path absolute; a file URI names its path.
-    AddPath(Location::FromArgument(path, QString()));
-    RefreshPlaylistBox();
+    // The box shows the list anew, also when nothing was added.
+    ChangeAsAWhole([&path] { AddPath(Location::FromArgument(path, QString())); });
     if (PLAY_LIST->count() != oldCount) PLAY_LIST->SelectLine(int(oldCount));
     // Also when nothing was added: the selected entry starts again.
     PLAY_LISTDblClick();

@@ -114,9 +114,10 @@ void TForm1::StartTrack(const QString& location) {
         PlayerCore::ReadTrackInfo(location, State.CurrentTrackInfo);
         const QString text = TitleFromTags(State.CurrentTrackInfo, baseName);
         Info_Box->SetText(text);
-        SetTitle(CurrentIndex, text);  // saved with the playlist
+        SetTitle(CurrentIndex, text);  // saved with the playlist; its line is fitted again
+    } else {
+        SetTitle(CurrentIndex, PlaylistTitles[CurrentIndex]);  // the same title, its line fitted again
     }
-    PlaylistView::RefitLine(PLAY_LIST, CurrentIndex);
 
     TRACKBAR_SONG->setEnabled(true);
     State.StoppedFlag = false;
@@ -174,16 +175,16 @@ static std::optional<int> IndexAfter(int current, int count, bool wrap) {
 void TForm1::NextTrack(bool wrap) {
     const std::optional<int> next = IndexAfter(CurrentIndex, PlaylistLocations.size(), wrap);
     if (!next) return;
-    CurrentIndex = *next;
+    SetCurrentIndex(*next);
     StartCurrentEntry(this);
 }
 
 void TForm1::PreviousTrack(bool wrap) {
     if (CurrentIndex - 1 < 0) {
         if (!wrap) return;
-        CurrentIndex = PlaylistLocations.size() - 1;
+        SetCurrentIndex(PlaylistLocations.size() - 1);
     } else {
-        CurrentIndex = CurrentIndex - 1;
+        SetCurrentIndex(CurrentIndex - 1);
     }
     StartCurrentEntry(this);
 }
@@ -207,7 +208,7 @@ void TForm1::SkipEntries(int steps) {
         index = index - 1 < 0 ? count - 1 : std::min(index - 1, count - 1);
     const int rest = int((std::abs(qint64(steps)) - 1) % count);
     index = steps > 0 ? (index + rest) % count : ((index - rest) % count + count) % count;
-    CurrentIndex = index;
+    SetCurrentIndex(index);
     StartCurrentEntry(this);
 }
 
@@ -283,7 +284,7 @@ void TForm1::Timer3Timer() {
         Info_Box->SetText(TitleLine::ForFailedAddress(PlaylistTitles[CurrentIndex], failure));
     if (State.ShuffleOn) {
         if (PlaylistLocations.isEmpty()) return;
-        CurrentIndex = EntryAfterEnd();
+        SetCurrentIndex(EntryAfterEnd());
         SelectCurrentLine(PLAY_LIST);
         if (IsEntry(CurrentIndex)) StartTrack(PlaylistLocations[CurrentIndex]);
     } else {
@@ -397,7 +398,7 @@ void TForm1::UpdateFrameTimers() {
 static void StartSelectedLine(TForm1* form) {
     const int line = form->PLAY_LIST->SelectedLine();
     if (line < 0 || line >= PlaylistLocations.size()) return;
-    CurrentIndex = line;
+    SetCurrentIndex(line);
     form->StartTrack(PlaylistLocations[CurrentIndex]);
 }
 

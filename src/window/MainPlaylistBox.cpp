@@ -12,12 +12,10 @@
 #include "playlistbox/DropSource.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
-#include "playlistbox/PlaylistView.h"
 #include "skin/SkinButton.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
-using PlaylistView::RefreshPlaylistBox;
 
 namespace {
 
@@ -33,7 +31,7 @@ std::uint32_t XKeyCode(const QKeyEvent* event) {
 
 void TForm1::PLAY_LISTDblClick() {
     StopAndReset();
-    CurrentIndex = PLAY_LIST->SelectedLine();
+    SetCurrentIndex(PLAY_LIST->SelectedLine());
     BUTTON_PLAYClick();
 }
 
@@ -140,56 +138,37 @@ void TForm1::PLAY_LISTMouseUp(QMouseEvent* event) {
         return;
     }
     Gesture.DragArmed = false;
-    // A press off the lines, or no current entry to find again: nothing moves.
-    if (!IsEntry(Gesture.PressIndex) || !IsEntry(target) || !IsEntry(CurrentIndex) ||
-        PLAY_LIST->count() != entries)
-        return;
-
-    const QString saved = PlaylistLocations[CurrentIndex];
-    MoveEntry(Gesture.PressIndex, target);
-    PLAY_LIST->MoveLine(Gesture.PressIndex, target);
-    PLAY_LIST->SelectLine(target);
-    // Found again by location: with duplicates the first of them becomes current.
-    CurrentIndex = FindLocation(saved);
+    // A press off the lines, or no current entry to find again: nothing moves
+    // (ReorderEntry); nor while the box does not show the list line for entry.
+    if (PLAY_LIST->count() != entries) return;
+    ReorderEntry(Gesture.PressIndex, target);
 }
 
 void TForm1::BUTTON_REMOVEClick() { PopupMenu2->popup(BUTTON_REMOVE->mapToGlobal(QPoint(0, 0))); }
 
 void TForm1::N3Click() {
-    ClearEntries();
-    CurrentIndex = 0;
-    RefreshPlaylistBox();
+    ReplaceEntries([] { ClearEntries(); });
 }
 
 void TForm1::N4Click() {
-    const int lines = PLAY_LIST->count();
     const int sel = PLAY_LIST->SelectedLine();
-    if (lines == 0 || sel < 0 || !IsEntry(sel)) return;
-    DeleteEntry(sel);
-    // The current entry stays current; when it is the one removed, the entry
-    // before it becomes current, so that "next" continues with its follower.
-    if (sel <= CurrentIndex) CurrentIndex = lines < 2 ? 0 : CurrentIndex - 1;
-    delete PLAY_LIST->takeItem(sel);
-    PLAY_LIST->SelectLine(CurrentIndex);
+    if (PLAY_LIST->count() == 0 || sel < 0) return;
+    RemoveEntry(sel);
 }
 
 void TForm1::N5Click() {
     const int sel = PLAY_LIST->SelectedLine();
     if (PLAY_LIST->count() == 0 || sel < 0 || !IsEntry(sel)) return;
-    KeepOnlyEntry(sel);
-    CurrentIndex = 0;
-    RefreshPlaylistBox();
+    ReplaceEntries([sel] { KeepOnlyEntry(sel); });
 }
 
-void TForm1::N12Click() {
-    ShuffleEntries(CurrentIndex);
-    RefreshPlaylistBox();
-}
+void TForm1::N12Click() { ShuffleEntries(CurrentIndex); }
 
 void TForm1::DropFileTarget1Drop(Qt::KeyboardModifiers, QPoint, int) {
     // A copy: adding may run the event loop, and the target clears its list
     // once the drop is over.
     const QStringList files = DropFileTarget1->Files;
-    for (const QString& name : files) AddPath(name);
-    RefreshPlaylistBox();
+    ChangeAsAWhole([&files] {
+        for (const QString& name : files) AddPath(name);
+    });
 }

@@ -1,20 +1,15 @@
 // The main window's playlist file handlers: load and save M3U files, add
 // folders and files, import web lists.
-#include <QListWidget>
 #include <QMenu>
 
-#include "base/AppError.h"
 #include "engine/PlayerCore.h"
 #include "playlist/PlayListFunctions.h"
 #include "playlist/WebImport.h"
-#include "playlistbox/PlayListBox.h"
-#include "playlistbox/PlaylistView.h"
 #include "skin/SkinButton.h"
 #include "ui/UiDialogs.h"
 #include "window/TForm1.h"
 
 using namespace PlayListFunctions;
-using PlaylistView::RefreshPlaylistBox;
 
 namespace {
 
@@ -62,9 +57,7 @@ QString PickOne(QWidget* parent, const UiDialogs::FileDialog& dialog) {
 void TForm1::BUTTON_LOADClick() {
     const QString file = PickOne(this, OpenDialog1());
     if (file.isEmpty()) return;
-    ReadM3U(file, true);
-    CurrentIndex = 0;  // playback goes on
-    RefreshPlaylistBox();
+    ReplaceEntries([&file] { ReadM3U(file, true); });  // playback goes on
 }
 
 void TForm1::BUTTON_SAVEClick() {
@@ -79,16 +72,11 @@ void TForm1::N1Click() {
     const QString folder = PickFolder(this);
     if (folder.isEmpty()) return;
     ScanFolder(folder);
-    RefreshPlaylistBox();
 }
 
 void TForm1::N2Click() {
-    // Lines are appended as they are, unshortened, until the next rebuild.
-    for (const QString& file : UiDialogs::ShowFileDialog(this, OpenDialog2())) {
-        AddEntry(file);
-        PLAY_LIST->addItem(PlaylistTitles.last());
-        PLAY_LIST->SelectLine(CurrentIndex);
-    }
+    // The box shows each as it comes, unshortened until the next rebuild.
+    for (const QString& file : UiDialogs::ShowFileDialog(this, OpenDialog2())) AddEntry(file);
 }
 
 void TForm1::BUTTON_INTERNETClick() {
@@ -97,9 +85,8 @@ void TForm1::BUTTON_INTERNETClick() {
     const QString ext = ExtensionPart(file).toLower();
     // A failed import may already have changed the playlist (a .vkpl that
     // cannot be opened has emptied it, a bad duration keeps what came
-    // before): the box then shows the playlist as it is.
-    const QStringList before = PlaylistLocations;
-    try {
+    // before): the box then shows the playlist as it is. Playback goes on.
+    ReplaceEntries([&] {
         if (ext == QLatin1String(".vkpl")) {
             ImportVkpl(file);
         } else if (ext == QLatin1String(".get")) {
@@ -107,13 +94,5 @@ void TForm1::BUTTON_INTERNETClick() {
             SettingsChanged();
             ImportGet(file);
         }
-    } catch (const AppError&) {
-        if (PlaylistLocations != before) {
-            CurrentIndex = 0;
-            RefreshPlaylistBox();
-        }
-        throw;
-    }
-    CurrentIndex = 0;  // playback goes on
-    RefreshPlaylistBox();
+    });
 }

@@ -21,7 +21,7 @@ void TForm1::LoadSettings() {
     const bool readable = !Settings->Unreadable();
     State.VolumeLevel = Settings->ReadInteger("player", "Volume", 60);
     DrawVolumeBar(State.VolumeLevel);
-    CurrentIndex = Settings->ReadInteger("Player", "Playind", 0);
+    PlayListFunctions::SetCurrentIndex(Settings->ReadInteger("Player", "Playind", 0));
     SeekPercent = Settings->ReadInteger("Player", "Playpos", 0);
     State.StoppedFlag = Settings->ReadBool("player", "Stop", true);
 

@@ -73,15 +73,11 @@ protected:
         return path;
     }
 
-    // Entries with their file names as titles, one box line each, the
-    // current entry's line selected.
+    // Entries with their file names as titles, one box line each (the box
+    // follows the model), the current entry's line selected.
     void SetPlaylist(const QStringList& locations, int current) {
         PlayListFunctions::ClearEntries();
-        form->PLAY_LIST->clear();
-        for (const QString& l : locations) {
-            PlayListFunctions::AddEntry(l);
-            form->PLAY_LIST->addItem(PlayListFunctions::FileNamePart(l));
-        }
+        for (const QString& l : locations) PlayListFunctions::AddEntry(l);
         PlayListFunctions::CurrentIndex = current;
         if (current >= 0 && current < locations.size()) form->PLAY_LIST->setCurrentRow(current);
     }

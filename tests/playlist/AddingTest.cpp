@@ -266,7 +266,7 @@ protected:
 TEST_F(AddingHandlersTest, FolderItemScansAndRebuildsOrDoesNothingWhenCancelled) {
     Touch("a.mp3");
     Fill({{"/old.mp3", "old"}});
-    form.PLAY_LIST->addItem("stale line");
+    form.PLAY_LIST->item(0)->setText("stale line");
     form.List_Count->setText("[7/7]");
     UiDialogs::Responder r = QuietResponder();
     r.folder = [](const QString&) { return QString(); };

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -307,6 +308,100 @@ TEST_F(PlaylistViewTest, RefreshShowsFittedLinesSelectionAndCount) {
         EXPECT_EQ(box->currentRow(), c.selected);
         EXPECT_EQ(box->selectedItems().size(), c.selected >= 0 ? 1 : 0);
     }
+}
+
+TEST_F(PlaylistViewTest, TheShownBoxFollowsTheModelLineForEntry) {
+    const QString longTitle = QStringLiteral("A title far too long for a box of sixty pixels");
+    ASSERT_NE(FitTitle(longTitle, 60), longTitle) << "the title must need cutting";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QStringList lines;
+        int selected;
+        QString count;  // "[2/3]": the label keeps what the rebuild wrote
+    } cases[] = {
+        {"an_entry_added_shows_unshortened",
+         [&] { AddEntry("/m/d.mp3", longTitle); },
+         {"a", "b", "c", longTitle},
+         1,
+         "[2/3]"},
+        {"an_entry_deleted", [] { DeleteEntry(0); }, {"b", "c"}, 1, "[2/3]"},
+        {"an_entry_removed", [] { RemoveEntry(0); }, {"b", "c"}, 0, "[2/3]"},
+        {"the_current_entry_removed", [] { RemoveEntry(1); }, {"a", "c"}, 0, "[2/3]"},
+        {"all_cleared", [] { ClearEntries(); }, {}, -1, "[2/3]"},
+        {"an_entry_moved", [] { MoveEntry(0, 2); }, {"b", "c", "a"}, 2, "[2/3]"},
+        {"an_entry_reordered", [] { ReorderEntry(2, 0); }, {"c", "a", "b"}, 0, "[2/3]"},
+        {"an_entry_retitled",
+         [&] { SetTitle(1, longTitle); },
+         {"a", FitTitle(longTitle, 60), "c"},
+         1,
+         "[2/3]"},
+        {"the_current_index_alone", [] { SetCurrentIndex(2); }, {"a", "b", "c"}, 1, "[2/3]"},
+        {"a_shuffle_rebuilds", [] { ShuffleEntries(1); }, {}, 1, "[2/3]"},
+        {"a_replacement_rebuilds", [] { ReplaceEntries([] { KeepOnlyEntry(2); }); }, {"c"}, 0, "[1/1]"},
+        {"a_whole_change_rebuilds",
+         [&] {
+             ChangeAsAWhole([&] {
+                 AddEntry("/m/d.mp3", longTitle);
+                 CurrentIndex = 3;
+             });
+         },
+         {"a", "b", "c", FitTitle(longTitle, 60)},
+         3,
+         "[4/4]"},
+    };
+    BindBox(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearEntries();
+        Fill({{"/m/a.mp3", "a"}, {"/m/b.mp3", "b"}, {"/m/c.mp3", "c"}});
+        CurrentIndex = 1;
+        RefreshPlaylistBox();
+        c.change();
+        // A shuffle's order is its own: the box shows it, whatever it is.
+        EXPECT_EQ(BoxLines(), c.lines.isEmpty() && !PlaylistTitles.isEmpty() ? PlaylistTitles : c.lines);
+        EXPECT_EQ(box->SelectedLine(), c.selected);
+        EXPECT_EQ(label->text(), c.count);
+    }
+}
+
+TEST_F(PlaylistViewTest, ABoxOutOfStepWaitsForTheNextRebuild) {
+    // Bound to a list it does not show: the model's rows leave it alone.
+    Fill({{"/m/a.mp3", "a"}, {"/m/b.mp3", "b"}});
+    BindBox();
+    AddEntry("/m/x.mp3", "x");
+    EXPECT_EQ(box->count(), 0);
+    DeleteEntry(0);
+    DeleteEntry(1);
+    EXPECT_EQ(box->count(), 0);
+
+    // Shown, then a line lost outside the model: it follows nothing until rebuilt.
+    RefreshPlaylistBox();
+    ASSERT_EQ(BoxLines(), QStringList({"b"}));
+    delete box->takeItem(0);
+    AddEntry("/m/c.mp3", "c");
+    EXPECT_EQ(BoxLines(), QStringList());
+    DeleteEntry(0);
+    EXPECT_EQ(BoxLines(), QStringList());
+    RefreshPlaylistBox();
+    EXPECT_EQ(BoxLines(), QStringList({"c"}));
+    AddEntry("/m/d.mp3", "d");
+    EXPECT_EQ(BoxLines(), QStringList({"c", "d"}));
+
+    // Lines that come or go while a rebuild runs are the rebuild's: it shows
+    // the list as it ends, and the box follows again only after another.
+    for (int i = 0; i < 20000; ++i) Fill({{QString("/m/%1.mp3").arg(i), QString("T%1").arg(i)}});
+    LetThePumpRest();
+    QMetaObject::invokeMethod(
+        qApp, [] { DeleteEntry(PlaylistTitles.size() - 1); }, Qt::QueuedConnection);
+    RefreshPlaylistBox();
+    ASSERT_EQ(box->count(), PlaylistTitles.size());
+    AddEntry("/m/e.mp3", "e");
+    EXPECT_NE(box->item(box->count() - 1)->text(), "e") << "a rebuild that missed a change is not trusted";
+    RefreshPlaylistBox();
+    AddEntry("/m/f.mp3", "f");
+    EXPECT_EQ(box->item(box->count() - 1)->text(), "f");
+    EXPECT_EQ(box->count(), PlaylistTitles.size());
 }
 
 TEST_F(PlaylistViewTest, RefreshSurvivesHandlersThatEmptyTheListsOrCloseTheBox) {
