@@ -26,7 +26,6 @@
 #include "display/StartupActivation.h"
 #include "mpris/MprisService.h"
 #include "playlist/M3UReadAhead.h"
-#include "playlistbox/PlayListBox.h"
 #include "ui/HandlerBinding.h"
 #include "ui/UiDialogs.h"
 #include "ui/Winutils.h"
@@ -210,7 +209,7 @@ int RunProgram(int argc, char** argv) {
         TForm1 form(paths, folders);
         form.Form10 = new TForm10(&form);
         form.Form4 = new TForm4(&form);
-        MprisService mpris(form, form, form.PLAY_LIST->model());
+        MprisService mpris(form, form);
 
         SingleInstance::Server server(HandlerBinding::Guard(&form, &TForm1::WMCopyData),
                                       [&form](const QByteArray& startupId) {

@@ -1,6 +1,5 @@
 #include "mpris/MprisService.h"
 
-#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -48,9 +47,8 @@ int WholeSeconds(qlonglong microseconds) { return int(std::llround(double(micros
 
 }  // namespace
 
-MprisService::MprisService(PlayerControl& player, QWidget& window, QAbstractItemModel* playlistLines,
-                           QObject* parent)
-    : QObject(parent), player_(player), window_(window), playlistLines_(playlistLines) {
+MprisService::MprisService(PlayerControl& player, QWidget& window, QObject* parent)
+    : QObject(parent), player_(player), window_(window) {
     new MprisRootAdaptor(this);
     adaptor_ = new MprisPlayerAdaptor(this);
     calls_ = new MprisCalls(&window_, this);

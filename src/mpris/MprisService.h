@@ -16,17 +16,15 @@
 #include "window/PlayerControl.h"
 
 class MprisCalls;
-class QAbstractItemModel;
 class QWidget;
 
 class MprisService : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
     // The player's state and commands; the window, which the calls wait for,
-    // is raised and is closed by Quit; the playlist box's lines, whose
-    // changes may change whether there is a next entry.
-    MprisService(PlayerControl& player, QWidget& window, QAbstractItemModel* playlistLines,
-                 QObject* parent = nullptr);
+    // is raised and is closed by Quit. The playlist's changes come from its
+    // model's notifications.
+    MprisService(PlayerControl& player, QWidget& window, QObject* parent = nullptr);
     ~MprisService() override;
 
     // Registers the object and the bus name; false (and nothing said) when
@@ -75,7 +73,6 @@ private:
 
     PlayerControl& player_;
     QWidget& window_;
-    QAbstractItemModel* playlistLines_;
     class MprisPlayerAdaptor* adaptor_ = nullptr;
     MprisCalls* calls_ = nullptr;
     int pendingSkip_ = 0;

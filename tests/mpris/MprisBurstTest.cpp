@@ -135,7 +135,7 @@ TEST_F(MprisBurst, TheWindowAnswersThroughEveryBurstAndQuitEndsItWithinASecond) 
             form->N18Click();
             ASSERT_TRUE(form->Form10->isVisible());
         }
-        auto service = std::make_unique<MprisService>(*form, *form, form->PLAY_LIST->model());
+        auto service = std::make_unique<MprisService>(*form, *form);
         ASSERT_TRUE(service->Register());
 
         BurstClient client;

@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(MprisService_, TellsTheStateViewAndCommandsThroughTheControlSurface) {
-    service = std::make_unique<MprisService>(player, window, nullptr);
+    service = std::make_unique<MprisService>(player, window);
     ASSERT_TRUE(service->Register());
 
     // A station that plays, paused, with its announced title: as the state says.
@@ -127,7 +127,7 @@ TEST_F(MprisService_, IsOneListenerAmongOthersAndLeavesTheListWhenItGoes) {
     int otherTold = 0;
     QObject other;
     QObject::connect(&player.events, &PlayerEvents::Changed, &other, [&](PlayerChange) { ++otherTold; });
-    service = std::make_unique<MprisService>(player, window, nullptr);
+    service = std::make_unique<MprisService>(player, window);
     ASSERT_TRUE(service->Register());
     ChangeCounter counter;
     ASSERT_TRUE(client.connect(QString(), kObjectPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
