@@ -24,6 +24,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -70,8 +71,11 @@ public:
         if (table) call(*table);
     }
 
-    // The library's table once loaded (null when it could not be); waits for the load.
+    // The library's table once loaded (null when it could not be); waits for
+    // the load. Once it has ended, one atomic read: every call of the player
+    // comes through here, the clock's and the waveform's many times a second.
     const BassCallTable* Wait() {
+        if (ready_.load(std::memory_order_acquire)) return table_;
         std::unique_lock<std::mutex> hold(mutex_);
         Start(hold);
         if (!needed_) {
@@ -79,12 +83,7 @@ public:
             wake_.notify_all();
         }
         loaded_.wait(hold, [this] { return ended_; });
-        // The loading thread has done its work; only its exit is left.
-        std::thread done = std::move(thread_);
-        const BassCallTable* table = table_;
-        hold.unlock();
-        if (done.joinable()) done.join();
-        return table;
+        return table_;
     }
 
     bool Started() {
@@ -93,10 +92,12 @@ public:
     }
 
 private:
+    // The loader is never destroyed, so its thread, which ends by itself
+    // after the load, needs no one to wait for it.
     void Start(std::unique_lock<std::mutex>&) {
         if (started_) return;
         started_ = true;
-        thread_ = std::thread([this] { Load(); });
+        std::thread([this] { Load(); }).detach();
     }
 
     void Load() {
@@ -138,6 +139,7 @@ private:
             hold.lock();
         }
         ended_ = true;
+        ready_.store(true, std::memory_order_release);  // table_ is set for good
         loaded_.notify_all();
     }
 
@@ -147,9 +149,9 @@ private:
     bool started_ = false;
     bool needed_ = false;
     bool ended_ = false;
+    std::atomic<bool> ready_{false};  // ended_, read without the lock
     const BassCallTable* table_ = nullptr;
     std::vector<std::function<void(const BassCallTable&)>> pending_;
-    std::thread thread_;
 };
 
 Loader& TheLoader() {

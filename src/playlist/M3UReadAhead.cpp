@@ -16,7 +16,8 @@ struct ReadAhead {
     std::vector<M3UEntry> entries;
     std::optional<QString> error;
     bool outOfMemory = false;  // the caller reads it again and reports it as always
-    bool waiting = false;      // the program's thread's own: started and not yet taken
+    bool started = false;      // the program's thread's own: a read ahead began
+    bool waiting = false;      // and it: begun and not yet taken
 
     ~ReadAhead() {
         if (reader.joinable()) reader.join();
@@ -32,9 +33,9 @@ ReadAhead& Ahead() {
 
 void ReadM3UAhead(const QString& path) {
     ReadAhead& ahead = Ahead();
-    if (ahead.reader.joinable() || ahead.waiting) return;
+    if (ahead.started) return;
+    ahead.started = ahead.waiting = true;
     ahead.path = path;
-    ahead.waiting = true;
     ahead.reader = std::thread([&ahead, path] {
         try {
             if (const std::optional<QByteArray> bytes = ReadListFile(path, Absent::Quiet))
