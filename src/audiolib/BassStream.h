@@ -100,7 +100,7 @@ public:
     // UTF-8 text of a tag, valid until the next call on this stream.
     const char* Tag(int field);
     // Why an address could not be opened or went quiet for good; None
-    // while nothing failed. Told on stderr too, when it happens.
+    // while nothing failed. Told in the diagnostic log too, when it happens.
     Failure LastFailure() const { return failure_.load(std::memory_order_acquire); }
 
     // Changes whenever the tags change: an address's new title, or a new link

@@ -3,7 +3,8 @@
 // each subsystem defines its handlers in a file of its own:
 //   MainLifecycle.cpp      creation, show, close, forwarded paths, quit, minimise
 //   MainSettings.cpp       LoadSettings, SaveSettings, the association question
-//   MainPlayback.cpp       track start, the clock, the transport buttons
+//   MainSaving.cpp         the session saved while the player runs
+//   MainPlayback.cpp       track start, the clock, the transport buttons and commands
 //   MainPlaylistBox.cpp    the box's keys and mouse, removing, shuffling, drops
 //   MainPlaylistFiles.cpp  load, save, add files and folders, web import
 //   MainSeekBar.cpp        the seek bar: drawing, mouse, the seek, the keys' steps
@@ -111,7 +112,7 @@ public:
     // Waits for the saves under way, and takes no more.
     void StopSaving();
 
-    // ---- playback (MainPlayback.cpp      ) ----
+    // ---- playback (MainPlayback.cpp) ----
     void StartTrack(const QString& location);
     void StopAndReset();
     void NextTrack(bool wrap);
@@ -139,13 +140,13 @@ public:
     void BUTTON_STOPClick();
     void BUTTON_SKIPClick();
     void BUTTON_REVERSEClick();
-    void BUTTON_MUTEClick();
     void BUTTON_REPEATClick();
     void BUTTON_SHUFFLEClick();
     void Curent_TimeClick();
 
     // ---- the player's state and its control surface (PlayerControl.h) ----
     // The window's handlers write the state; observers read it through View.
+    // The commands are MainPlayback.cpp's, the seek and the level the bars'.
     PlayerState State;
     const PlayerState& View() const override { return State; }
     PlayerEvents& Events() override { return events_; }
@@ -160,14 +161,24 @@ public:
     using PlayerChange = ::PlayerChange;
     // Marks the settings and tells every listener.
     void PlayerChanged(PlayerChange change = PlayerChange::State);
+
+    // ---- the bars (MainSeekBar.cpp, MainVolumeBar.cpp) ----
     // The keys' steps: `percent` of the track back (negative) or on, on past
     // the end being the next entry; the volume by `step`, which while muted
-    // changes the level and leaves the stream silent. The bars, their
-    // drawing, these steps and mute are MainSeekBar.cpp and MainVolumeBar.cpp.
+    // changes the level and leaves the stream silent.
     void SeekStep(int percent);
     void VolumeStep(int step);
+    void BUTTON_MUTEClick();
+    void DrawSeekBar(int percent, bool dragging);
+    void DrawVolumeBar(int level);
+    void TRACKBAR_SONGMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TRACKBAR_SONGMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TRACKBAR_SONGMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PROGRESS_VOLUMEMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
-    // ---- playlist (MainPlaylistBox.cpp, MainPlaylistFiles.cpp ) ----
+    // ---- playlist (MainPlaylistBox.cpp, MainPlaylistFiles.cpp) ----
     void PLAY_LISTDblClick();
     bool PLAY_LISTKeyDown(QKeyEvent* event, bool fromBox);  // true: consumed
     bool PLAY_LISTKeyPress(QKeyEvent* event);
@@ -190,21 +201,13 @@ public:
     // ---- skin and window (MainSkin.cpp) ----
     int LoadSkin();  // 1 applied, -1 no skin.ini; other failures throw AppError
     void FormMouseDown();
-    void DrawSeekBar(int percent, bool dragging);
-    void DrawVolumeBar(int level);
-    void TRACKBAR_SONGMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void TRACKBAR_SONGMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void TRACKBAR_SONGMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void PROGRESS_VOLUMEMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void PROGRESS_VOLUMEMouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void PROGRESS_VOLUMEMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void BUTTON_PLAYLISTClick();
     void EnumerateSkins(const QString& root);
     void AddSkinMenuItem(const QString& name);
     void SkinMenuClick(QAction* sender);
     void N11Click();
 
-    // ---- dialogs (MainDialogs.cpp       ) ----
+    // ---- dialogs (MainDialogs.cpp) ----
     void N18Click();
     void BUTTON_ABOUTClick();
 
