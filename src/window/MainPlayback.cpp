@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/DiagnosticLog.h"
 #include "base/Location.h"
 #include "base/SonvaraTimer.h"
 #include "display/ImgRunString.h"
@@ -91,6 +92,7 @@ void TForm1::StartTrack(const QString& location) {
         // The playing stream, if any, goes on, and the clock stays as it was;
         // a successor prepared for the file that is gone does not.
         PlayerCore::DropPrepared();
+        DiagnosticLog::Write(DiagnosticLog::Level::Warning, location + QStringLiteral(": файл не найден"));
         UiDialogs::ShowMessage(this, {QStringLiteral("Файл не найден "), QStringLiteral("Ошибка"),
                                       UiDialogs::Icon::Warning, UiDialogs::Buttons::Ok});
         return;

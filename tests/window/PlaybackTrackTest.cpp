@@ -7,6 +7,7 @@
 #include "BoxFixture.h"
 #include "AudioTestSupport.h"
 #include "PlaybackFixture.h"
+#include "base/DiagnosticLog.h"
 #include "base/Location.h"
 #include "engine/TimeText.h"
 #include "playlistbox/PlaylistView.h"
@@ -101,9 +102,16 @@ TEST_F(PlaybackTest, MissingFileWarnsAndThePlayingStreamGoesOn) {
     const HSTREAM playing = PlayerCore::CurrentStream;
     ASSERT_NE(playing, 0u);
     const QString title = form->Info_Box->Text();
+    QStringList logged;
+    DiagnosticLog::SetLevel(DiagnosticLog::Level::Warning);
+    DiagnosticLog::SetSink([&logged](const QString& line) { logged << line; });
 
     form->BUTTON_SKIPClick();
+    DiagnosticLog::SetSink(nullptr);
+    DiagnosticLog::SetLevel(DiagnosticLog::Level::Off);
 
+    // The log says which file was not found, beside the box.
+    EXPECT_EQ(logged, QStringList{"sonvara: предупреждение: " + missing + ": файл не найден"});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Файл не найден "));
     EXPECT_EQ(messages[0].caption, QStringLiteral("Ошибка"));
