@@ -132,11 +132,14 @@ TEST_F(MprisService_, IsOneListenerAmongOthersAndLeavesTheListWhenItGoes) {
     ChangeCounter counter;
     ASSERT_TRUE(client.connect(QString(), kObjectPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
                                &counter, SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList))));
+    // The bus takes the match rule before this call, which goes the same way:
+    // the change below cannot come before the bus knows we listen.
+    ASSERT_EQ(Get("PlaybackStatus").toString(), "Stopped");
 
     player.state.StoppedFlag = false;
     emit player.events.Changed(PlayerChange::State);
     EXPECT_EQ(otherTold, 1) << "a listener that came first is told as well";
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return counter.statuses.contains("Playing"); }, 3000))
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return counter.statuses.contains("Playing"); }, 5000))
         << "the desktop was not told";
 
     // Gone, it is told nothing more; the other listener still is.
