@@ -47,7 +47,7 @@ void TForm1::FormCreate() {
 
     ClearEntries();
     SkinFolders.clear();
-    SkinMask = SkinMain = SkinOver = SkinDown = SeekThumb = SeekDragThumb = QImage();
+    SkinMain = VolumeDown = SeekThumb = SeekDragThumb = QImage();
 
     Settings = std::make_unique<TIniFile>(ProgramFolder + "Config.ini");
     // What a save killed half-way left beside the two files goes now, not

@@ -248,7 +248,10 @@ public:
     // skin state
     QString SkinFolder;       // ends in "/"
     QStringList SkinFolders;  // the menu's skins, after N11
-    QImage SkinMask, SkinMain, SkinOver, SkinDown, SeekThumb, SeekDragThumb;
+    // The face, the pressed picture's piece under the volume bar (its corner
+    // at VolumeDownAt) and the seek thumbs: what is drawn after a load.
+    QImage SkinMain, VolumeDown, SeekThumb, SeekDragThumb;
+    QPoint VolumeDownAt;
     // What the seek bar's picture was last made of: the thumb's place and the
     // images it came from (a new skin, thumb or bar picture has a new key).
     struct SeekBarPicture {
