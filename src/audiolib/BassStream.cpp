@@ -13,10 +13,9 @@
 namespace bassimpl {
 
 namespace {
-// How far decoding runs ahead of the output. A file decodes far faster
-// than it plays and needs only to ride out a slow read; addresses get more,
-// to ride out network hiccups. Either way only a few seconds of PCM are held.
-constexpr int kFileBufferSeconds = 1;
+// How far decoding runs ahead of the output. Addresses get more, to ride
+// out network hiccups; either way only a few seconds of PCM are held.
+constexpr int kFileBufferSeconds = 2;
 constexpr int kUrlBufferSeconds = 4;
 // A seek waits at most this long for the decoder (a network read is bounded
 // by its own timeout well before).
