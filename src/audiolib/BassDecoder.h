@@ -57,6 +57,8 @@ public:
     bool Seekable() const { return seekable_; }
     // Nominal bit rate in kbit/s: an address's "icy-br", else the codec's; 0 when unknown.
     int NominalKbps() const { return nominalKbps_; }
+    // True when libmpg123, not FFmpeg, decodes the open file.
+    bool WithoutFfmpeg() const { return mpeg_ != nullptr; }
 
     // Decodes the next block: data points at `frames` interleaved frames that
     // stay valid until the next call. False at the end of the stream, on a

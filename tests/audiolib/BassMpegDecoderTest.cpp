@@ -20,7 +20,7 @@ using AudioTest::WriteAll;
 
 namespace {
 
-bool Run(const QString& tool, const QStringList& args) {
+bool RunTool(const QString& tool, const QStringList& args) {
     QProcess p;
     p.start(tool, args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -29,15 +29,17 @@ bool Run(const QString& tool, const QStringList& args) {
 // A rising tone (so that a shift by any number of samples shows) of
 // `seconds` at `rate`, `channels` channels, made by ffmpeg with its encoder options.
 bool Encode(const QString& path, int rate, int channels, double seconds, const QStringList& codec) {
-    return Run("ffmpeg",
-               QStringList{"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                           QString("aevalsrc=0.4*sin(2*PI*(300+200*t)*t):s=%1:d=%2").arg(rate).arg(seconds),
-                           "-ac", QString::number(channels)} +
-                   codec + QStringList{path});
+    return RunTool(
+        "ffmpeg",
+        QStringList{"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    QString("aevalsrc=0.4*sin(2*PI*(300+200*t)*t):s=%1:d=%2").arg(rate).arg(seconds), "-ac",
+                    QString::number(channels)} +
+            codec + QStringList{path});
 }
 
 struct Decoded {
     bool opened = false;
+    bool withoutFfmpeg = false;
     int rate = 0, channels = 0;
     std::int64_t announced = -1;
     std::vector<std::int16_t> pcm;
@@ -50,6 +52,7 @@ Decoded Decode(const QString& path, std::int64_t from = 0, std::int64_t limit = 
     bassimpl::Decoder decoder;
     if (!decoder.Open(QFile::encodeName(path).toStdString(), false)) return d;
     d.opened = true;
+    d.withoutFfmpeg = decoder.WithoutFfmpeg();
     d.rate = decoder.Rate();
     d.channels = decoder.Channels();
     d.announced = decoder.ContainerFrames();
@@ -97,27 +100,34 @@ TEST_F(MpegDecoding, EveryKindOfFileDecodesAsFfmpegDecodesIt) {
     ASSERT_TRUE(Encode(Path("a.mp3"), 44100, 2, 3.0, {"-c:a", "libmp3lame", "-b:a", "128k"}));
     const QByteArray a = ReadAll(Path("a.mp3"));
     ASSERT_TRUE(Encode(Path("b.mp3"), 44100, 2, 2.0, {"-c:a", "libmp3lame", "-q:a", "2"}));
+    // LAME's own encoder, as the gapless albums of real collections are made.
+    ASSERT_TRUE(Encode(Path("source.wav"), 44100, 2, 2.5, {}));
+    ASSERT_TRUE(RunTool(
+        "lame", {"--quiet", "-V", "2", "--tt", "Song", "--add-id3v2", Path("source.wav"), Path("l.mp3")}));
     struct Case {
         const char* name;
+        bool withoutFfmpeg;  // libmpg123 takes it
         int rate, channels;
         QStringList codec;  // empty: made from other files
         QByteArray bytes = {};
     } cases[] = {
-        {"cbr.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
-        {"vbr.mp3", 48000, 1, {"-c:a", "libmp3lame", "-q:a", "4"}},
-        {"mpeg2.mp3", 22050, 2, {"-c:a", "libmp3lame", "-b:a", "64k"}},
-        {"mpeg25.mp3", 11025, 1, {"-c:a", "libmp3lame", "-b:a", "24k"}},
+        {"cbr.mp3", true, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"vbr.mp3", true, 48000, 1, {"-c:a", "libmp3lame", "-q:a", "4"}},
+        {"mpeg2.mp3", true, 22050, 2, {"-c:a", "libmp3lame", "-b:a", "64k"}},
+        {"mpeg25.mp3", true, 11025, 1, {"-c:a", "libmp3lame", "-b:a", "24k"}},
         {"tagged.mp3",
+         true,
          44100,
          2,
          {"-c:a", "libmp3lame", "-b:a", "160k", "-metadata", "title=Song", "-write_id3v1", "1"}},
-        {"layer2.mp2", 44100, 2, {"-c:a", "mp2", "-b:a", "192k"}},
-        {"noheader.mp3", 32000, 2, {"-c:a", "libmp3lame", "-b:a", "96k", "-write_xing", "0"}},
+        {"lame.mp3", true, 0, 0, {}, ReadAll(Path("l.mp3"))},
+        {"layer2.mp2", false, 44100, 2, {"-c:a", "mp2", "-b:a", "192k"}},
+        {"noheader.mp3", false, 32000, 2, {"-c:a", "libmp3lame", "-b:a", "96k", "-write_xing", "0"}},
         // A file cut short, one with another glued on behind it, and junk
         // before the frames: their headers no longer tell their length.
-        {"cut.mp3", 0, 0, {}, a.left(a.size() * 2 / 3)},
-        {"glued.mp3", 0, 0, {}, a + ReadAll(Path("b.mp3"))},
-        {"junk.mp3", 0, 0, {}, QByteArray(3000, '\x11') + a},
+        {"cut.mp3", false, 0, 0, {}, a.left(a.size() * 2 / 3)},
+        {"glued.mp3", false, 0, 0, {}, a + ReadAll(Path("b.mp3"))},
+        {"junk.mp3", false, 0, 0, {}, QByteArray(3000, '\x11') + a},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +140,8 @@ TEST_F(MpegDecoding, EveryKindOfFileDecodesAsFfmpegDecodesIt) {
         const Decoded ffmpegs = Decode(AsFfmpegsOwn(path));
         ASSERT_TRUE(ours.opened);
         ASSERT_TRUE(ffmpegs.opened);
+        EXPECT_EQ(ours.withoutFfmpeg, c.withoutFfmpeg);
+        EXPECT_FALSE(ffmpegs.withoutFfmpeg);
         EXPECT_EQ(ours.rate, ffmpegs.rate);
         EXPECT_EQ(ours.channels, ffmpegs.channels);
         EXPECT_EQ(ours.announced, ffmpegs.announced);
@@ -152,6 +164,7 @@ TEST_F(MpegDecoding, ASeekLandsOnTheFrameADecodeFromTheStartHasThere) {
             const QString& file = path;
             const Decoded whole = Decode(file);
             ASSERT_TRUE(whole.opened);
+            EXPECT_TRUE(whole.withoutFfmpeg);
             const std::int64_t total = std::int64_t(whole.pcm.size()) / whole.channels;
             ASSERT_GT(total, 10000);
             // The first frames, a frame's edge and either side of it, the
