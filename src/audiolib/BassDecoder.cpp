@@ -27,19 +27,6 @@ namespace {
 // only for a decoder that FFmpeg opened, or from FFmpeg itself).
 const FfmpegLibrary& Ff() { return *LoadedFfmpeg(); }
 
-// A name with one of the extensions of MPEG audio in the table of types.
-bool IsMpegAudioName(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string extension = name.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const AudioType& type : kAudioTypes)
-        if (type.demuxers[0] == "mp3")
-            for (std::string_view e : type.extensions)
-                if (!e.empty() && e == extension) return true;
-    return false;
-}
-
 // A packet run this long without one decodable packet means the data is not audio.
 constexpr int kMaxBadPackets = 200;
 // How often (in packets) an address's metadata is looked at again.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <dlfcn.h>
 #include <mutex>
+#include <thread>
 
 namespace bassimpl {
 
@@ -45,5 +46,13 @@ const FfmpegLibrary* LoadFfmpeg() {
 }
 
 const FfmpegLibrary* LoadedFfmpeg() { return loaded.load(std::memory_order_acquire); }
+
+void LoadFfmpegAhead() {
+    static std::atomic<bool> started{false};
+    if (LoadedFfmpeg() || started.exchange(true)) return;
+    // Detached: the libraries stay for the life of the process, and an open
+    // that comes first simply waits for this load in LoadFfmpeg.
+    std::thread([] { LoadFfmpeg(); }).detach();
+}
 
 }  // namespace bassimpl

@@ -76,5 +76,10 @@ struct FfmpegLibrary {
 const FfmpegLibrary* LoadFfmpeg();
 // FFmpeg if it has been loaded, without loading it.
 const FfmpegLibrary* LoadedFfmpeg();
+// Starts LoadFfmpeg on a thread of its own, once, and returns at once: a
+// location that will need FFmpeg is expected, and its open should not wait
+// for the libraries (a hundred of them: tens of milliseconds, far more from
+// a cold disk).
+void LoadFfmpegAhead();
 
 }  // namespace bassimpl

@@ -121,6 +121,9 @@ public:
     // shows): the entry that follows at its end is opened and decoding, so
     // that it joins on without a gap.
     void PrepareNextEntry(std::int32_t positionSeconds);
+    // Entries first..last came: the decoders they will need load ahead of
+    // their start (PlayerCore::ExpectToPlay).
+    void ExpectEntries(int first, int last);
     void ShowStreamTitle();
     void Timer4Timer();
     // Starts the clock; it rides on the waveform's frames while they run.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -198,4 +199,30 @@ TEST_F(MpegDecoding, AnMpegFilePlaysWithoutLoadingFfmpeg) {
     ASSERT_TRUE(Encode(Path("song.flac"), 44100, 2, 1.0, {"-c:a", "flac"}));
     EXPECT_TRUE(Decode(Path("song.flac")).opened);
     EXPECT_NE(bassimpl::LoadedFfmpeg(), nullptr);
+}
+
+// A location the player expects to open has FFmpeg loaded ahead, on a thread
+// of the library's, when it will need it; MPEG audio files never do. Each
+// case runs in a process of its own, before anything else loaded FFmpeg.
+struct ExpectCase {
+    std::vector<const char*> quiet;  // expected first: these load nothing
+    const char* loading;             // then this loads FFmpeg
+};
+
+void ExpectLocations(const ExpectCase& c) {
+    if (bassimpl::LoadedFfmpeg()) GTEST_SKIP() << "an earlier test in this process loaded FFmpeg";
+    for (const char* location : c.quiet) BASS_ExpectLocation(location);
+    QThread::msleep(300);
+    EXPECT_EQ(bassimpl::LoadedFfmpeg(), nullptr) << "an MPEG audio file needs no FFmpeg";
+    BASS_ExpectLocation(c.loading);
+    // It returns at once; the load ends on its own thread.
+    EXPECT_TRUE(AudioTest::WaitFor([] { return bassimpl::LoadedFfmpeg() != nullptr; }, 10000)) << c.loading;
+}
+
+TEST(FfmpegAhead, AFileOfAnotherTypeLoadsItAhead) {
+    ExpectLocations({{"/music/a.mp3", "/music/B.MP2", "/music/c.mp1", "HTTP://not/an/address.mp3"}, "/music/d.flac"});
+}
+
+TEST(FfmpegAhead, AnAddressLoadsItAheadWhateverItsNameEndsIn) {
+    ExpectLocations({{"/music/a.mp3"}, "http://radio.invalid/live.mp3"});
 }
