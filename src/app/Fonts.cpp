@@ -5,6 +5,7 @@
 #include <QList>
 
 #include "base/DirectoryListing.h"
+#include "base/Location.h"
 #include "base/WholeFile.h"
 #include "playlist/PlayListFunctions.h"
 
@@ -34,10 +35,18 @@ void ScanFontFiles(const QString& folder) {
 
 void RegisterFonts() {
     for (const QString& path : FontFiles) {
-        // Read by its bytes: Qt could not open a font whose path is not UTF-8.
-        const WholeFile file = ReadWholeFile(path, kListFileLimit);
-        if (!file.ok()) continue;
-        const int id = QFontDatabase::addApplicationFontFromData(file.bytes);
+        // By its name where Qt opens the same file: the font engine maps the
+        // file then, instead of keeping a copy of it in memory for as long as
+        // the font is registered. A path that is not UTF-8 Qt could not
+        // open: that font goes in by its bytes.
+        int id = -1;
+        if (QFile::encodeName(path) == Location::ToBytes(path)) {
+            id = QFontDatabase::addApplicationFont(path);
+        } else {
+            const WholeFile file = ReadWholeFile(path, kListFileLimit);
+            if (!file.ok()) continue;
+            id = QFontDatabase::addApplicationFontFromData(file.bytes);
+        }
         if (id >= 0) Fonts.Ids.append(id);
     }
 }

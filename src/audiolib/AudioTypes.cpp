@@ -4,9 +4,12 @@
 
 namespace bassimpl {
 
-bool IsAudioFileName(std::string_view name) {
+namespace {
+
+// The type whose extension ends the name, if any.
+const AudioType* TypeOfName(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.size() - dot > kLongestAudioExtension) return false;
+    if (dot == std::string_view::npos || name.size() - dot > kLongestAudioExtension) return nullptr;
     // Extensions are ASCII, so the bytes compare whatever the name's encoding.
     char lower[kLongestAudioExtension];
     const std::size_t length = name.size() - dot;
@@ -17,8 +20,17 @@ bool IsAudioFileName(std::string_view name) {
     const std::string_view extension(lower, length);
     for (const AudioType& type : kAudioTypes)
         for (std::string_view e : type.extensions)
-            if (e == extension) return true;
-    return false;
+            if (e == extension) return &type;
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsAudioFileName(std::string_view name) { return TypeOfName(name) != nullptr; }
+
+bool IsMpegAudioName(std::string_view name) {
+    const AudioType* type = TypeOfName(name);
+    return type != nullptr && type->demuxers[0] == "mp3";
 }
 
 const std::string& FormatWhitelist() {

@@ -38,6 +38,9 @@ inline constexpr std::size_t kLongestAudioExtension = 5;
 
 // True when the name (bytes, any letter case) ends in an extension of the table.
 bool IsAudioFileName(std::string_view name);
+// The same for the extensions of MPEG audio, which a file may be decoded
+// from without FFmpeg.
+bool IsMpegAudioName(std::string_view name);
 
 // Demuxers that an internet radio station's stream may need beyond the
 // table's: ADTS AAC, and WebM (Matroska) audio, which have no file type of

@@ -9,9 +9,11 @@
 
 #include "audiolib/bass.h"
 
-// The start and the end of the library, whose results the player ignores.
+// The start and the end of the library, and what the player expects to
+// open, whose results the player ignores.
 #define SONVARA_AUDIO_START_CALLS(X)                                                           \
     X(void, BASS_SetLogProc, (BASS_LOGPROC proc, int level), (proc, level), 0)                 \
+    X(void, BASS_ExpectLocation, (const char* location), (location), 0)                        \
     X(BOOL, BASS_Free, (), (), 0)                                                              \
     X(BOOL, BASS_Init, (int device, DWORD freq, DWORD flags, void* window, const void* clsid), \
       (device, freq, flags, window, clsid), 0)

@@ -3,19 +3,16 @@
 #include "audiolib/AudioTypes.h"
 #include "audiolib/BassFileScan.h"
 #include "audiolib/BassLog.h"
+#include "audiolib/FfmpegCalls.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/intreadwrite.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -25,6 +22,10 @@ extern "C" {
 namespace bassimpl {
 
 namespace {
+
+// FFmpeg's calls, once a location has loaded it (every call below is made
+// only for a decoder that FFmpeg opened, or from FFmpeg itself).
+const FfmpegLibrary& Ff() { return *LoadedFfmpeg(); }
 
 // A packet run this long without one decodable packet means the data is not audio.
 constexpr int kMaxBadPackets = 200;
@@ -53,13 +54,13 @@ int LogLevelOf(int ffmpegLevel) {
 // FFmpeg hands a callback every message, its packet-by-packet detail too:
 // what is above its level (FollowLogLevel) is dropped first.
 void FfmpegMessage(void* avcl, int level, const char* format, va_list args) {
-    if (level > av_log_get_level()) return;
+    if (level > Ff().av_log_get_level()) return;
     const bool keep = level <= AV_LOG_ERROR && keepingErrors;
     const bool log = LogWanted(LogLevelOf(level));
     if (!keep && !log) return;
     char line[sizeof lastLogError];
     int prefix = 1;
-    av_log_format_line(avcl, level, format, args, line, sizeof line, &prefix);
+    Ff().av_log_format_line(avcl, level, format, args, line, sizeof line, &prefix);
     if (keep) std::memcpy(lastLogError, line, sizeof line);
     if (!log) return;
     std::size_t n = std::strlen(line);
@@ -102,13 +103,13 @@ void InitFfmpegOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         FollowLogLevel();
-        av_log_set_callback(&FfmpegMessage);
-        avformat_network_init();
+        Ff().av_log_set_callback(&FfmpegMessage);
+        Ff().avformat_network_init();
     });
 }
 
 std::string DictValue(const AVDictionary* dict, const char* key) {
-    const AVDictionaryEntry* e = av_dict_get(dict, key, nullptr, 0);
+    const AVDictionaryEntry* e = Ff().av_dict_get(dict, key, nullptr, 0);
     return e && e->value ? std::string(e->value) : std::string();
 }
 
@@ -162,23 +163,28 @@ const AVInputFormat* FormatForContentType(std::string type) {
         {"audio/aacp", "aac"}, {"audio/x-aac", "aac"},
     };
     for (const Entry& e : kTypes)
-        if (type == e.type) return av_find_input_format(e.format);
+        if (type == e.type) return Ff().av_find_input_format(e.format);
     return nullptr;
 }
 
 }  // namespace
 
 void FollowLogLevel() {
-    av_log_set_level(LogWanted(BASS_LOG_DEBUG)     ? AV_LOG_VERBOSE
-                     : LogWanted(BASS_LOG_WARNING) ? AV_LOG_WARNING
-                                                   : AV_LOG_ERROR);
+    // Not loaded yet, the level is set when it is.
+    if (!LoadedFfmpeg()) return;
+    Ff().av_log_set_level(LogWanted(BASS_LOG_DEBUG)     ? AV_LOG_VERBOSE
+                          : LogWanted(BASS_LOG_WARNING) ? AV_LOG_WARNING
+                                                        : AV_LOG_ERROR);
 }
 
 // A location that does not open, and why, for the log; always false.
 bool Decoder::Refused(const char* reason, int rc) const {
     if (!LogWanted(BASS_LOG_WARNING)) return false;
     char detail[AV_ERROR_MAX_STRING_SIZE] = "";
-    if (rc != 0) av_strerror(rc, detail, sizeof detail);
+    if (rc != 0 && LoadedFfmpeg())
+        Ff().av_strerror(rc, detail, sizeof detail);
+    else if (rc != 0)  // a system error (the file's) before FFmpeg was needed
+        std::snprintf(detail, sizeof detail, "%s", std::strerror(AVUNERROR(rc)));
     Log(BASS_LOG_WARNING, "%s не открылся: %s%s%s%s", ShownLocation(location_).c_str(), reason,
         rc != 0 ? " (" : "", detail, rc != 0 ? ")" : "");
     return false;
@@ -214,12 +220,13 @@ Decoder::Decoder() = default;
 Decoder::~Decoder() { Release(); }
 
 void Decoder::Release() {
-    swr_free(&swr_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&fmt_);
-    avio_closep(&io_);  // an address's connection is the decoder's own
+    if (!LoadedFfmpeg()) return;  // nothing of FFmpeg's was made
+    Ff().swr_free(&swr_);
+    Ff().av_frame_free(&frame_);
+    Ff().av_packet_free(&packet_);
+    Ff().avcodec_free_context(&codec_);
+    Ff().avformat_close_input(&fmt_);
+    Ff().avio_closep(&io_);  // an address's connection is the decoder's own
 }
 
 bool Decoder::Reconnect() {
@@ -239,13 +246,13 @@ bool Decoder::Reconnect() {
 // connection to the container; `format` is what its content type names.
 bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, const AVInputFormat*& format) {
     AVDictionary* ioOptions = nullptr;
-    av_dict_copy(&ioOptions, options, 0);
+    Ff().av_dict_copy(&ioOptions, options, 0);
     ArmDeadline();
     lastLogError[0] = '\0';
     keepingErrors = true;
-    const int rc = avio_open2(&io_, url.c_str(), AVIO_FLAG_READ, &fmt_->interrupt_callback, &ioOptions);
+    const int rc = Ff().avio_open2(&io_, url.c_str(), AVIO_FLAG_READ, &fmt_->interrupt_callback, &ioOptions);
     keepingErrors = false;
-    av_dict_free(&ioOptions);
+    Ff().av_dict_free(&ioOptions);
     if (rc < 0) {
         connectError_ = rc;
         FailedWith(rc);
@@ -254,9 +261,9 @@ bool Decoder::ConnectAddress(const std::string& url, AVDictionary* options, cons
     fmt_->pb = io_;
     fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
     std::uint8_t* type = nullptr;
-    if (av_opt_get(io_, "mime_type", AV_OPT_SEARCH_CHILDREN, &type) >= 0 && type)
+    if (Ff().av_opt_get(io_, "mime_type", AV_OPT_SEARCH_CHILDREN, &type) >= 0 && type)
         format = FormatForContentType(reinterpret_cast<char*>(type));
-    av_freep(&type);
+    Ff().av_freep(&type);
     return true;
 }
 
@@ -345,9 +352,19 @@ void Decoder::FindTrueLength(int fd) {
     }
 }
 
+const MpegBounds& Decoder::Bounds(int fd, AudioSpan tagless) {
+    if (!bounds_) bounds_ = FindMpegBounds(fd, tagless);
+    return *bounds_;
+}
+
+const MpegScan& Decoder::Scan(int fd, AudioSpan tagless) {
+    if (!scan_) scan_ = ScanMpegFrames(fd, tagless);
+    return *scan_;
+}
+
 void Decoder::FindMpegLength(int fd) {
     const AudioSpan tagless{audioBegin_, audioBegin_ + audioBytes_};
-    const MpegBounds bounds = FindMpegBounds(fd, tagless);
+    const MpegBounds bounds = Bounds(fd, tagless);
     if (bounds.firstFrame < 0 || bounds.rate <= 0 || bounds.lowestKbps <= 0) return;
     // Bytes before the first frame and after the last carry no sound.
     audioBegin_ = bounds.firstFrame;
@@ -364,21 +381,55 @@ void Decoder::FindMpegLength(int fd) {
         if (static_cast<long double>(containerFrames_) <= most) return;
         // A count beyond what the bytes hold at the lowest bit rate seen is not believed.
     }
-    const MpegScan scan = ScanMpegFrames(fd, tagless);
+    const MpegScan scan = Scan(fd, tagless);
     if (scan.frames <= 0 || scan.rate <= 0) return;
     std::int64_t frames = scan.frames;
     // The info frame FFmpeg found is its header, not audio.
     if (info.counted) frames -= info.samples + info.startSkip;
-    if (frames > 0) containerFrames_ = av_rescale(frames, rate_, scan.rate);
+    if (frames > 0) containerFrames_ = Ff().av_rescale(frames, rate_, scan.rate);
+}
+
+// A file named as MPEG audio whose frames start right after its tags, with
+// the encoder's header counting its frames and their bytes, all of them
+// there, goes to libmpg123, which makes the same cuts as FFmpeg; MpegDecoder
+// checks that it would decode the very length FFmpeg would. Any other file
+// (junk before the frames, a header that a cut or an appended file made
+// wrong, no header at all) is FFmpeg's, with its own ways of reading such files.
+bool Decoder::OpenMpeg(int fd) {
+    if (!IsMpegAudioName(location_)) return false;
+    const AudioSpan tagless{audioBegin_, audioBegin_ + audioBytes_};
+    const MpegBounds bounds = Bounds(fd, tagless);
+    if (bounds.firstFrame != audioBegin_ || bounds.rate <= 0 || bounds.lowestKbps <= 0) return false;
+    const InfoFrame info = ReadInfoFrame(fd, fileSize_, bounds.firstFrame);
+    if (!info.counted || !info.gaplessTag || info.frameCount <= 0 || info.streamBytes != bounds.Bytes())
+        return false;
+    // The header's count must be the frames that are there, the info frame aside.
+    const MpegScan& scan = Scan(fd, tagless);
+    if (!scan.complete || scan.rate != bounds.rate ||
+        scan.frames - info.samples != info.frameCount * info.samples)
+        return false;
+    const std::int64_t frames = info.frameCount * info.samples - info.startSkip - info.endSkip;
+    auto mpeg = std::make_unique<MpegDecoder>();
+    if (!mpeg->Open(fd, bounds.firstFrame, bounds.end, bounds.rate, frames)) return false;
+    mpeg_ = std::move(mpeg);
+    rate_ = link_.rate = mpeg_->Rate();
+    channels_ = link_.channels = mpeg_->Channels();
+    containerFrames_ = frames;
+    audioBegin_ = bounds.firstFrame;
+    audioBytes_ = bounds.Bytes();
+    seekable_ = true;
+    return true;
 }
 
 bool Decoder::Open(const std::string& location, bool url) {
-    InitFfmpegOnce();
     url_ = url;
     location_ = location;
     FdGuard file;
     if (!url && !OpenLocalFile(location, file.fd)) return false;
-    fmt_ = avformat_alloc_context();
+    if (!url && OpenMpeg(file.fd)) return true;
+    if (!LoadFfmpeg()) return Refused("декодер FFmpeg не загрузился");
+    InitFfmpegOnce();
+    fmt_ = Ff().avformat_alloc_context();
     if (!fmt_) return Refused("нет памяти");
     fmt_->interrupt_callback.callback = &Decoder::Interrupt;
     fmt_->interrupt_callback.opaque = this;
@@ -387,18 +438,18 @@ bool Decoder::Open(const std::string& location, bool url) {
     std::string target;
     if (url) {
         target = location;
-        av_dict_set(&opts, "protocol_whitelist", "http,https,tcp,tls", 0);
+        Ff().av_dict_set(&opts, "protocol_whitelist", "http,https,tcp,tls", 0);
         const std::string timeoutUs = std::to_string(std::int64_t{kNetworkTimeoutSeconds} * 1'000'000);
-        av_dict_set(&opts, "timeout", timeoutUs.c_str(), 0);
-        av_dict_set(&opts, "rw_timeout", timeoutUs.c_str(), 0);
-        av_dict_set(&opts, "icy", "1", 0);
-        av_dict_set(&opts, "reconnect", "0", 0);
+        Ff().av_dict_set(&opts, "timeout", timeoutUs.c_str(), 0);
+        Ff().av_dict_set(&opts, "rw_timeout", timeoutUs.c_str(), 0);
+        Ff().av_dict_set(&opts, "icy", "1", 0);
+        Ff().av_dict_set(&opts, "reconnect", "0", 0);
         // FFmpeg leaves certificates unchecked unless asked.
-        av_dict_set(&opts, "tls_verify", "1", 0);
+        Ff().av_dict_set(&opts, "tls_verify", "1", 0);
         {
             std::lock_guard lk(certificateMutex);
             if (!TrustedCertificateFile().empty())
-                av_dict_set(&opts, "ca_file", TrustedCertificateFile().c_str(), 0);
+                Ff().av_dict_set(&opts, "ca_file", TrustedCertificateFile().c_str(), 0);
         }
         fmt_->probesize = kUrlProbeBytes;
         fmt_->format_probesize = kUrlProbeBytes;
@@ -406,19 +457,19 @@ bool Decoder::Open(const std::string& location, bool url) {
     } else {
         // The "file:" prefix keeps a name such as "HTTP://x.mp3" a file name.
         target = "file:" + location;
-        av_dict_set(&opts, "protocol_whitelist", "file", 0);
+        Ff().av_dict_set(&opts, "protocol_whitelist", "file", 0);
     }
-    av_dict_set(&opts, "format_whitelist", FormatWhitelist().c_str(), 0);
+    Ff().av_dict_set(&opts, "format_whitelist", FormatWhitelist().c_str(), 0);
 
     const AVInputFormat* format = nullptr;
     failure_ = Failure::None;
     if (url && !ConnectAddress(target, opts, format)) {
-        av_dict_free(&opts);
+        Ff().av_dict_free(&opts);
         return Refused(FailureText(failure_), connectError_);
     }
     ArmDeadline();
-    const int opened = avformat_open_input(&fmt_, target.c_str(), format, &opts);
-    av_dict_free(&opts);
+    const int opened = Ff().avformat_open_input(&fmt_, target.c_str(), format, &opts);
+    Ff().av_dict_free(&opts);
     if (opened < 0) {  // fmt_ was freed and set to null
         if (url) failure_ = Failure::NotAudio;
         return Refused("формат не распознан", opened);
@@ -426,23 +477,26 @@ bool Decoder::Open(const std::string& location, bool url) {
     if (url) failure_ = Failure::NotAudio;  // until it is known to hold audio
     // The header is read; from here on the search for audio is bounded.
     ArmGapLimit();
-    if (const int rc = avformat_find_stream_info(fmt_, nullptr); rc < 0) return Refused("поток не читается", rc);
+    if (const int rc = Ff().avformat_find_stream_info(fmt_, nullptr); rc < 0)
+        return Refused("поток не читается", rc);
 
     const AVCodec* codec = nullptr;
-    streamIndex_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    streamIndex_ = Ff().av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex_ < 0 || !codec) return Refused("нет звука, который можно декодировать");
     for (unsigned i = 0; i < fmt_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_) fmt_->streams[i]->discard = AVDISCARD_ALL;
     AVStream* st = fmt_->streams[streamIndex_];
     if (!PlayableFormat()) return Refused("формат не поддерживается");
 
-    codec_ = avcodec_alloc_context3(codec);
-    if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) return Refused("декодер не создан");
+    codec_ = Ff().avcodec_alloc_context3(codec);
+    if (!codec_ || Ff().avcodec_parameters_to_context(codec_, st->codecpar) < 0)
+        return Refused("декодер не создан");
     codec_->pkt_timebase = st->time_base;
     endAtGranule_ = !url && codec_->codec_id == AV_CODEC_ID_VORBIS && fmt_->iformat &&
                     std::strcmp(fmt_->iformat->name, "ogg") == 0;
     if (endAtGranule_) codec_->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
-    if (const int rc = avcodec_open2(codec_, codec, nullptr); rc < 0) return Refused("декодер не открылся", rc);
+    if (const int rc = Ff().avcodec_open2(codec_, codec, nullptr); rc < 0)
+        return Refused("декодер не открылся", rc);
 
     rate_ = codec_->sample_rate;
     const int sourceChannels = codec_->ch_layout.nb_channels;
@@ -455,12 +509,12 @@ bool Decoder::Open(const std::string& location, bool url) {
 
     startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-        containerFrames_ = av_rescale_q(st->duration, st->time_base, AVRational{1, rate_});
+        containerFrames_ = Ff().av_rescale_q(st->duration, st->time_base, AVRational{1, rate_});
     else if (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0)
-        containerFrames_ = av_rescale(fmt_->duration, rate_, AV_TIME_BASE);
+        containerFrames_ = Ff().av_rescale(fmt_->duration, rate_, AV_TIME_BASE);
     if (fmt_->pb) {
         if (url_) {
-            const std::int64_t size = avio_size(fmt_->pb);
+            const std::int64_t size = Ff().avio_size(fmt_->pb);
             fileSize_ = audioBytes_ = size >= 0 ? size : -1;
         }
         seekable_ = (fmt_->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
@@ -468,8 +522,8 @@ bool Decoder::Open(const std::string& location, bool url) {
     if (!url_) FindTrueLength(file.fd);
     if (endAtGranule_ && containerFrames_ > 0) endFrame_ = containerFrames_;
 
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
+    packet_ = Ff().av_packet_alloc();
+    frame_ = Ff().av_frame_alloc();
     if (!packet_ || !frame_) return Refused("нет памяти");
     if (url_) PollStreamTags();
     const std::int64_t codecBits = codec_->bit_rate > 0 ? codec_->bit_rate : st->codecpar->bit_rate;
@@ -477,11 +531,11 @@ bool Decoder::Open(const std::string& location, bool url) {
         nominalKbps_ = static_cast<int>((codecBits + 500) / 1000);
     if (url_ && fmt_->pb) {
         std::uint8_t* value = nullptr;
-        if (av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
+        if (Ff().av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
             const int announced = LeadingNumber(IcyHeader(reinterpret_cast<char*>(value), "icy-br"));
             if (announced > 0) nominalKbps_ = announced;
         }
-        av_freep(&value);
+        Ff().av_freep(&value);
     }
     failure_ = Failure::None;
     return true;
@@ -490,25 +544,25 @@ bool Decoder::Open(const std::string& location, bool url) {
 bool Decoder::SetupResampler() {
     AVChannelLayout inLayout{};
     if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame_->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&inLayout, frame_->ch_layout.nb_channels > 0
-                                                 ? frame_->ch_layout.nb_channels
-                                                 : codec_->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&inLayout, &frame_->ch_layout) < 0)
+        Ff().av_channel_layout_default(&inLayout, frame_->ch_layout.nb_channels > 0
+                                                      ? frame_->ch_layout.nb_channels
+                                                      : codec_->ch_layout.nb_channels);
+    else if (Ff().av_channel_layout_copy(&inLayout, &frame_->ch_layout) < 0)
         return false;
     AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, channels_);
-    swr_free(&swr_);
-    int rc =
-        swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
-                            static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr);
+    Ff().av_channel_layout_default(&outLayout, channels_);
+    Ff().swr_free(&swr_);
+    int rc = Ff().swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
+                                      static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0,
+                                      nullptr);
     swrInRate_ = frame_->sample_rate;
     swrInFormat_ = frame_->format;
     swrInChannels_ = inLayout.nb_channels;
     swrInMask_ = inLayout.order == AV_CHANNEL_ORDER_NATIVE ? inLayout.u.mask : 0;
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (rc < 0 || swr_init(swr_) < 0) {
-        swr_free(&swr_);
+    Ff().av_channel_layout_uninit(&inLayout);
+    Ff().av_channel_layout_uninit(&outLayout);
+    if (rc < 0 || Ff().swr_init(swr_) < 0) {
+        Ff().swr_free(&swr_);
         return false;
     }
     return true;
@@ -517,14 +571,14 @@ bool Decoder::SetupResampler() {
 // Converts frame_ (or, once drained, what the resampler still holds) into out_.
 bool Decoder::ConvertFrame(const std::int16_t*& data, int& frames) {
     const int inSamples = drained_ ? 0 : frame_->nb_samples;
-    const int capacity = swr_get_out_samples(swr_, inSamples);
+    const int capacity = Ff().swr_get_out_samples(swr_, inSamples);
     if (capacity <= 0) return false;
     if (out_.size() < static_cast<std::size_t>(capacity) * channels_)
         out_.resize(static_cast<std::size_t>(capacity) * channels_);
     auto* outPtr = reinterpret_cast<std::uint8_t*>(out_.data());
-    const int got =
-        swr_convert(swr_, &outPtr, capacity,
-                    drained_ ? nullptr : const_cast<const std::uint8_t**>(frame_->extended_data), inSamples);
+    const int got = Ff().swr_convert(
+        swr_, &outPtr, capacity, drained_ ? nullptr : const_cast<const std::uint8_t**>(frame_->extended_data),
+        inSamples);
     if (got <= 0) return false;
     data = out_.data();
     frames = got;
@@ -545,6 +599,7 @@ bool Decoder::Next(const std::int16_t*& data, int& frames) {
 }
 
 bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
+    if (mpeg_) return !finished_ && !cancel_.load(std::memory_order_relaxed) && mpeg_->Next(data, frames);
     if (finished_ || !codec_) return false;
     for (;;) {
         if (cancel_.load(std::memory_order_relaxed)) return false;
@@ -554,7 +609,7 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
             finished_ = true;
             return false;
         }
-        const int rc = avcodec_receive_frame(codec_, frame_);
+        const int rc = Ff().avcodec_receive_frame(codec_, frame_);
         if (rc == 0) {
             if (frame_->nb_samples <= 0) continue;
             if (!swr_ || frame_->sample_rate != swrInRate_ || frame_->format != swrInFormat_ ||
@@ -568,7 +623,7 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
             if (trimTarget_ >= 0) {
                 const std::int64_t pts = frame_->best_effort_timestamp;
                 if (pts != AV_NOPTS_VALUE) {
-                    const std::int64_t first = av_rescale_q(
+                    const std::int64_t first = Ff().av_rescale_q(
                         pts - startPts_, fmt_->streams[streamIndex_]->time_base, AVRational{1, rate_});
                     skip = trimTarget_ - first;
                 }
@@ -588,7 +643,7 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
                     frames -= static_cast<int>(skip);
                 }
             }
-            av_frame_unref(frame_);
+            Ff().av_frame_unref(frame_);
             return true;
         }
         if (rc == AVERROR_EOF) {
@@ -604,20 +659,20 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
             continue;
         }
         ArmDeadline();
-        const int read = av_read_frame(fmt_, packet_);
+        const int read = Ff().av_read_frame(fmt_, packet_);
         if (read < 0) {
             // End of data, a read error or a timeout: drain what the codec holds.
             flushing_ = true;
-            avcodec_send_packet(codec_, nullptr);
+            Ff().avcodec_send_packet(codec_, nullptr);
             continue;
         }
         ArmGapLimit();
         if (url_ && ++packetsSincePoll_ >= kTagPollPackets) PollStreamTags();
         if (packet_->stream_index == streamIndex_) {
             TakeLinkComments();
-            if (avcodec_send_packet(codec_, packet_) < 0) {
+            if (Ff().avcodec_send_packet(codec_, packet_) < 0) {
                 if (++badPackets_ > kMaxBadPackets) {
-                    av_packet_unref(packet_);
+                    Ff().av_packet_unref(packet_);
                     finished_ = true;
                     return false;
                 }
@@ -625,7 +680,7 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
                 badPackets_ = 0;
             }
         }
-        av_packet_unref(packet_);
+        Ff().av_packet_unref(packet_);
     }
 }
 
@@ -634,10 +689,10 @@ bool Decoder::NextBlock(const std::int16_t*& data, int& frames) {
 void Decoder::TakeLinkComments() {
     if (nextFrame_ == 0) return;
     std::size_t size = 0;
-    const std::uint8_t* data = av_packet_get_side_data(packet_, AV_PKT_DATA_METADATA_UPDATE, &size);
+    const std::uint8_t* data = Ff().av_packet_get_side_data(packet_, AV_PKT_DATA_METADATA_UPDATE, &size);
     if (!data) return;
     AVDictionary* dict = nullptr;
-    if (av_packet_unpack_dictionary(data, size, &dict) >= 0) {
+    if (Ff().av_packet_unpack_dictionary(data, size, &dict) >= 0) {
         Tags tags = TagsFrom(dict);
         if (url_) tags = StationTags(std::move(tags));
         if (tags != Tags{} && (!link_.hasTags || tags != link_.tags)) {
@@ -647,7 +702,7 @@ void Decoder::TakeLinkComments() {
             ++linkVersion_;
         }
     }
-    av_dict_free(&dict);
+    Ff().av_dict_free(&dict);
 }
 
 // A decoded frame at another rate or channel count: a new link sounds from here.
@@ -662,16 +717,22 @@ void Decoder::NoteLinkFormat() {
 }
 
 bool Decoder::Seek(std::int64_t frame) {
+    if (mpeg_) {
+        if (frame < 0 || !mpeg_->Seek(frame)) return false;
+        finished_ = false;
+        nextFrame_ = frame;
+        return true;
+    }
     if (!fmt_ || !codec_ || !seekable_ || frame < 0) return false;
     AVStream* st = fmt_->streams[streamIndex_];
-    const std::int64_t ts = av_rescale_q(frame, AVRational{1, rate_}, st->time_base) + startPts_;
+    const std::int64_t ts = Ff().av_rescale_q(frame, AVRational{1, rate_}, st->time_base) + startPts_;
     ArmDeadline();
     gapLimit_.store(0, std::memory_order_relaxed);  // the seek reads from elsewhere
-    const bool moved = av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+    const bool moved = Ff().av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0;
     ArmGapLimit();
     if (!moved) return false;
-    avcodec_flush_buffers(codec_);
-    swr_free(&swr_);
+    Ff().avcodec_flush_buffers(codec_);
+    Ff().swr_free(&swr_);
     flushing_ = drained_ = finished_ = false;
     badPackets_ = 0;
     trimTarget_ = frame;
@@ -682,7 +743,7 @@ bool Decoder::Seek(std::int64_t frame) {
 // The start of a stream that the container says to skip (the side data that
 // FFmpeg leaves to the caller when asked to); its end cut is ignored.
 int Decoder::ManualStartSkip() const {
-    const AVFrameSideData* side = av_frame_get_side_data(frame_, AV_FRAME_DATA_SKIP_SAMPLES);
+    const AVFrameSideData* side = Ff().av_frame_get_side_data(frame_, AV_FRAME_DATA_SKIP_SAMPLES);
     if (!side || side->size < 4) return 0;
     const std::uint32_t skip = AV_RL32(side->data);
     return skip > static_cast<std::uint32_t>(kMaxBlockBytes) ? 0 : static_cast<int>(skip);
@@ -697,17 +758,17 @@ void Decoder::PollStreamTags() {
 
     if (fmt_->pb) {
         std::uint8_t* value = nullptr;
-        if (av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
+        if (Ff().av_opt_get(fmt_->pb, "icy_metadata_headers", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
             const std::string headers(reinterpret_cast<char*>(value));
             next[TagStation] = TextToUtf8(IcyHeader(headers, "icy-name"));
             if (next[TagGenre].empty()) next[TagGenre] = TextToUtf8(IcyHeader(headers, "icy-genre"));
             if (next[TagComment].empty())
                 next[TagComment] = TextToUtf8(IcyHeader(headers, "icy-description"));
         }
-        av_freep(&value);
-        if (av_opt_get(fmt_->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value)
+        Ff().av_freep(&value);
+        if (Ff().av_opt_get(fmt_->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value)
             lastIcyPacket_ = reinterpret_cast<char*>(value);
-        av_freep(&value);
+        Ff().av_freep(&value);
         // The title announced in the stream wins over a link's own.
         const std::string streamTitle = TextToUtf8(IcyStreamTitle(lastIcyPacket_));
         if (!streamTitle.empty()) next[TagTitle] = streamTitle;

@@ -1,13 +1,20 @@
 #pragma once
-// Internal to the audio library: one FFmpeg decoding pipeline that turns a
-// file or an "http://" or "https://" address into interleaved 16-bit PCM at the stream's own
-// rate. Streams with more than two channels are mixed down to stereo. Used by
+// Internal to the audio library: one decoding pipeline that turns a file or
+// an "http://" or "https://" address into interleaved 16-bit PCM at the
+// stream's own rate. Streams with more than two channels are mixed down to
+// stereo. MPEG audio files whose encoder's header gives their exact length
+// are decoded with libmpg123 (MpegDecoder); everything else with FFmpeg,
+// whose libraries are loaded the first time such a location opens. Used by
 // a stream's decoder thread, and by the benchmarks to time the decoding path.
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "audiolib/BassFileScan.h"
+#include "audiolib/BassMpegDecoder.h"
 #include "audiolib/BassTags.h"
 
 struct AVDictionary;
@@ -50,6 +57,8 @@ public:
     bool Seekable() const { return seekable_; }
     // Nominal bit rate in kbit/s: an address's "icy-br", else the codec's; 0 when unknown.
     int NominalKbps() const { return nominalKbps_; }
+    // True when libmpg123, not FFmpeg, decodes the open file.
+    bool WithoutFfmpeg() const { return mpeg_ != nullptr; }
 
     // Decodes the next block: data points at `frames` interleaved frames that
     // stay valid until the next call. False at the end of the stream, on a
@@ -98,6 +107,11 @@ private:
     void ArmDeadline();
     void ArmGapLimit();
     bool OpenLocalFile(const std::string& path, int& fd);
+    bool OpenMpeg(int fd);
+    // An MPEG file's frame bounds and frame count in the span without its
+    // tags, each looked for once per open whichever decoder takes the file.
+    const MpegBounds& Bounds(int fd, AudioSpan tagless);
+    const MpegScan& Scan(int fd, AudioSpan tagless);
     // Tells the log why the location does not open (rc: FFmpeg's error, 0
     // none); always false.
     bool Refused(const char* reason, int rc = 0) const;
@@ -113,6 +127,10 @@ private:
     void TakeLinkComments();
     void NoteLinkFormat();
 
+    // An MPEG file decoded without FFmpeg; null for the others.
+    std::unique_ptr<MpegDecoder> mpeg_;
+    std::optional<MpegBounds> bounds_;
+    std::optional<MpegScan> scan_;
     AVFormatContext* fmt_ = nullptr;
     AVIOContext* io_ = nullptr;  // an address's connection
     AVCodecContext* codec_ = nullptr;

@@ -341,6 +341,10 @@ InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset)
     if (!(flags & 1)) return info;  // without a frame count FFmpeg decodes the frame as audio
     info.counted = true;
     info.samples = f.samples;
+    if (const std::uint8_t* counts = r.At(at + 8, (flags & 2) ? 8 : 4)) {
+        info.frameCount = Be32(counts);
+        if (flags & 2) info.streamBytes = Be32(counts + 4);
+    }
     at += 8 + 4 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
     p = r.At(at, 24);
     if (!p ||
@@ -349,6 +353,7 @@ InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset)
     const std::uint32_t delays = std::uint32_t{p[21]} << 16 | std::uint32_t{p[22]} << 8 | p[23];
     // The decoder's own delay of 529 samples moves both cuts.
     constexpr std::int64_t kDecoderDelay = 529;
+    info.gaplessTag = true;
     info.startSkip = (delays >> 12) + kDecoderDelay;
     info.endSkip = std::max<std::int64_t>(0, std::int64_t{delays & 0xFFF} - kDecoderDelay);
     return info;

@@ -56,6 +56,9 @@ struct InfoFrame {
     int samples = 0;       // the frame's own length in samples
     std::int64_t startSkip = 0;
     std::int64_t endSkip = 0;
+    bool gaplessTag = false;        // the encoder's tag is there (its cuts are the two above)
+    std::int64_t frameCount = -1;   // the header's count of the frames after it; -1: none
+    std::int64_t streamBytes = -1;  // the header's count of the frames' bytes, its own frame's too; -1: none
 };
 // Reads a few hundred bytes at `frameOffset`.
 InfoFrame ReadInfoFrame(int fd, std::int64_t fileSize, std::int64_t frameOffset);

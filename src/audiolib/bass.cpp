@@ -26,11 +26,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "audiolib/AudioTypes.h"
 #include "audiolib/BassDecoder.h"
 #include "audiolib/BassDevice.h"
 #include "audiolib/BassLog.h"
 #include "audiolib/BassStream.h"
 #include "audiolib/BassTags.h"
+#include "audiolib/FfmpegCalls.h"
 
 using bassimpl::OutputDevice;
 using bassimpl::Stream;
@@ -393,6 +395,14 @@ HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD, void* proc, v
     if (!url || offset != 0 || proc || !DeviceOpen()) return 0;
     if (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0) return 0;
     return Guarded(HSTREAM{0}, [&] { return AddStream(Stream::Open(url, true)); });
+}
+
+void BASS_ExpectLocation(const char* location) {
+    if (!location) return;
+    // Stations are FFmpeg's whatever their name ends in (the addresses
+    // BASS_StreamCreateURL takes); files are unless MPEG audio.
+    const bool address = std::strncmp(location, "http://", 7) == 0 || std::strncmp(location, "https://", 8) == 0;
+    if (address || !bassimpl::IsMpegAudioName(location)) bassimpl::LoadFfmpegAhead();
 }
 
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {

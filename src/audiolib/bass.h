@@ -114,6 +114,13 @@ constexpr int BASS_LOG_DEBUG = 4;
 using BASS_LOGPROC = void (*)(int level, const char* text);
 void BASS_SetLogProc(BASS_LOGPROC proc, int level);
 
+// Not among the design's calls: the player may soon open `location` (an
+// entry of its playlist). When the location will need decoders that the
+// library loads at their first use (any address, any file but MPEG audio),
+// they load now on a thread of the library's, so that its open does not
+// wait for them; otherwise nothing happens. Returns at once.
+void BASS_ExpectLocation(const char* location);
+
 // Tags add-on: "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR", "%CMNT"; not
 // among the add-on's formats, "%NAME": an address's station name. An
 // address's "%TITL" is only the title it announces for what plays now (empty

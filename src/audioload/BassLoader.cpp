@@ -5,8 +5,8 @@
 // Loading FFmpeg, SDL2 and TagLib with their dependencies is most of what a
 // start costs (some 130 libraries, tens of milliseconds of the dynamic
 // loader's work); the module takes it off the user-interface thread, which
-// shows the window meanwhile. BASS_Init, BASS_Free and BASS_SetLogProc,
-// whose results the player ignores, return at once and run on the loading thread once the
+// shows the window meanwhile. BASS_Init, BASS_Free, BASS_SetLogProc and
+// BASS_ExpectLocation, whose results the player ignores, return at once and run on the loading thread once the
 // module is there; any other call waits for it, but one on handle 0, which
 // is never a stream, fails at once as the library's own would.
 //
@@ -165,6 +165,12 @@ Loader& TheLoader() {
 
 void BASS_SetLogProc(BASS_LOGPROC proc, int level) {
     TheLoader().WhenLoaded([=](const BassCallTable& calls) { calls.BASS_SetLogProc(proc, level); });
+}
+
+void BASS_ExpectLocation(const char* location) {
+    if (!location) return;
+    TheLoader().WhenLoaded(
+        [where = std::string(location)](const BassCallTable& calls) { calls.BASS_ExpectLocation(where.c_str()); });
 }
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* clsid) {

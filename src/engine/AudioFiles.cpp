@@ -6,7 +6,10 @@
 
 namespace AudioFiles {
 
-bool IsAudioFile(const QString& path) {
+namespace {
+
+// The table's test of a name, asked of the path's extension alone.
+bool ExtensionPasses(const QString& path, bool (*test)(std::string_view)) {
     const qsizetype dot = path.lastIndexOf('.');
     if (dot < 0 || path.size() - dot > qsizetype(bassimpl::kLongestAudioExtension)) return false;
     char bytes[bassimpl::kLongestAudioExtension];
@@ -16,8 +19,14 @@ bool IsAudioFile(const QString& path) {
         if (c >= 0x80 || c == '/') return false;  // no extension of the table
         bytes[i] = static_cast<char>(c);
     }
-    return bassimpl::IsAudioFileName(std::string_view(bytes, size_t(length)));
+    return test(std::string_view(bytes, size_t(length)));
 }
+
+}  // namespace
+
+bool IsAudioFile(const QString& path) { return ExtensionPasses(path, &bassimpl::IsAudioFileName); }
+
+bool IsMpegAudioFile(const QString& path) { return ExtensionPasses(path, &bassimpl::IsMpegAudioName); }
 
 bool IsAudioFileName(const char* nameBytes) { return bassimpl::IsAudioFileName(nameBytes); }
 

@@ -11,6 +11,9 @@ namespace AudioFiles {
 bool IsAudioFile(const QString& path);
 // The same for a name's bytes as the file system has them.
 bool IsAudioFileName(const char* nameBytes);
+// True for the extensions of MPEG audio, which the audio library may decode
+// without loading FFmpeg.
+bool IsMpegAudioFile(const QString& path);
 
 // Every extension of the table, lower case, with the dot, in the table's order.
 QStringList Extensions();

@@ -25,6 +25,7 @@ struct EngineState {
     HSTREAM Prepared = 0;          // joins on to CurrentStream
     QString PreparedLocation;
     bool KeepPrepared = false;  // a joined start is running
+    bool FfmpegExpected = false;  // the library was told of a location that needs FFmpeg
 };
 EngineState State;
 
@@ -102,6 +103,13 @@ void EngineInit(int device, void* window) {
     BASS_Init(device, 44000, BASS_DEVICE_CPSPEAKERS, window, nullptr);
     State.OpenFlags = 0;
     // The waveform surface is the display's own, set up by InitVisual.
+}
+
+void ExpectToPlay(const QString& location) {
+    if (State.FfmpegExpected) return;
+    if (!IsUrl(location) && AudioFiles::IsMpegAudioFile(location)) return;
+    State.FfmpegExpected = true;
+    BASS_ExpectLocation(location.toUtf8().constData());
 }
 
 void OpenStream(const QString& location) {

@@ -40,6 +40,11 @@ std::int32_t SecondsAtPercent(std::int32_t percent, std::int32_t trackSeconds);
 using Paths::IsUrl;
 
 void EngineInit(int device, void* window);
+// An entry that may be played soon. The first that will need FFmpeg (an
+// address, a file that is not MPEG audio) has the library load it now, off
+// the window's thread, so that its start does not wait for a hundred
+// libraries; after that the call only reads a flag.
+void ExpectToPlay(const QString& location);
 // Opens the stream of a location. When it is the one prepared to join on,
 // that stream is taken as it is, already sounding or about to.
 void OpenStream(const QString& location);

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <chrono>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -150,7 +152,12 @@ public:
     int Advance(const QString& text, qsizetype i) {
         const QChar c = text[i];
         if (!IsPairAt(text, i)) {
-            int& a = advances_[c.unicode()];
+            std::unique_ptr<Block>& block = advances_[c.unicode() >> 8];
+            if (!block) {
+                block = std::make_unique<Block>();
+                block->fill(kUnknown);
+            }
+            int& a = (*block)[c.unicode() & 0xFF];
             if (a == kUnknown) a = metrics_->horizontalAdvance(c);
             return a;
         }
@@ -179,14 +186,18 @@ private:
         bold.setBold(true);
         bold.setKerning(false);
         metrics_.emplace(bold, &surface_);
-        advances_.assign(0x10000, kUnknown);
+        for (std::unique_ptr<Block>& block : advances_) block.reset();
         pairAdvances_.clear();
     }
 
     QImage surface_{100, 100, QImage::Format_RGB32};
     QFont base_;
     std::optional<QFontMetrics> metrics_;
-    std::vector<int> advances_;
+    // The advances of the basic plane by blocks of 256 characters, each made
+    // when a text first uses it: titles use a few blocks, and a whole table
+    // would be a quarter of a megabyte.
+    using Block = std::array<int, 256>;
+    std::array<std::unique_ptr<Block>, 256> advances_;
     QHash<char32_t, int> pairAdvances_;
 };
 

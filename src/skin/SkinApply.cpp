@@ -75,43 +75,52 @@ private:
     const TIniFile ini_;
 };
 
+// The hover and pressed pictures, whole, while the buttons and the volume
+// bar take their pieces of them.
+struct StatePictures {
+    QImage over, down;
+};
+
 // The mask and the three whole-window pictures; the window's size and outline.
-void ApplyFace(const Description& d, const QString& folder, QWidget* window, const SkinState& state) {
+StatePictures ApplyFace(const Description& d, const QString& folder, QWidget* window, const SkinState& state) {
     // The mask's size is the window's: held to the same bound as a size field.
     const QImage mask = LoadSkinBitmap(folder + d.Read("SCREEN", "Mask"));
     SkinFields::Size(QString::number(mask.width()));
     SkinFields::Size(QString::number(mask.height()));
-    state.SkinMask = mask;
     state.SkinMain = LoadSkinPicture(folder + d.Read("SCREEN", "Main"));
-    state.SkinOver = LoadSkinPicture(folder + d.Read("SCREEN", "Over"));
-    state.SkinDown = LoadSkinPicture(folder + d.Read("SCREEN", "Down"));
+    StatePictures pictures;
+    pictures.over = LoadSkinPicture(folder + d.Read("SCREEN", "Over"));
+    pictures.down = LoadSkinPicture(folder + d.Read("SCREEN", "Down"));
 
-    state.SkinWidth = state.SkinMask.width();
-    state.SkinHeight = state.SkinMask.height();
+    state.SkinWidth = mask.width();
+    state.SkinHeight = mask.height();
     window->resize(state.SkinWidth, state.SkinHeight);
 
-    const QRgb cut = state.SkinMask.pixel(0, 0);
-    const QRegion region = GraphLib::RegionFromMask(state.SkinMask, cut);
+    const QRgb cut = mask.pixel(0, 0);
+    const QRegion region = GraphLib::RegionFromMask(mask, cut);
     if (region.isEmpty())
         window->clearMask();
     else
         window->setMask(region);
     window->update();
+    return pictures;
 }
 
-void ApplyButtons(const Description& d, const SkinControls& controls, const SkinState& state) {
+void ApplyButtons(const Description& d, const SkinControls& controls, const SkinState& state,
+                  const StatePictures& pictures) {
     for (int key = 1; key <= 16; ++key) {
         const QStringList f = d.Fields("BUTTONINFO", key);
         SkinButton* button = controls.Button(f[0]);
         SetBounds(button, f, 1);
         button->setToolTip(f[5]);
-        button->SetImagesFromSkin(state.SkinMain, state.SkinOver, state.SkinDown);
+        button->SetImagesFromSkin(state.SkinMain, pictures.over, pictures.down);
     }
 }
 
-// The seek bar with its thumbs, then the volume bar, which has no pictures of its own.
+// The seek bar with its thumbs, then the volume bar, which fills with the
+// pressed picture's piece under it.
 void ApplyBars(const Description& d, const QString& folder, const SkinControls& controls,
-               const SkinState& state, const BarDrawing& bars) {
+               const SkinState& state, const StatePictures& pictures, const BarDrawing& bars) {
     {
         const QStringList f = d.Fields("TRACKBARINFO", 1);
         TPictureControl* bar = controls.PictureControl(f[0]);
@@ -126,6 +135,11 @@ void ApplyBars(const Description& d, const QString& folder, const SkinControls& 
     SetBounds(bar, f, 2);
     bar->setToolTip(f[1]);
     SizeBarPicture(bar);
+    // Only the part of the picture that lies under the bar, so that drawing
+    // from it clips exactly as drawing from the whole picture did.
+    const QRect under = pictures.down.rect() & bar->geometry();
+    state.VolumeDown = under.isEmpty() ? QImage() : pictures.down.copy(under);
+    state.VolumeDownAt = under.topLeft();
 }
 
 void ApplyLabels(const Description& d, const SkinControls& controls) {
@@ -166,9 +180,11 @@ int ApplySkin(const QString& folder, QWidget* window, const SkinControls& contro
     if (!Location::IsRegularFile(iniPath)) return -1;
     const Description d(iniPath);
 
-    ApplyFace(d, folder, window, state);
-    ApplyButtons(d, controls, state);
-    ApplyBars(d, folder, controls, state, bars);
+    {
+        const StatePictures pictures = ApplyFace(d, folder, window, state);
+        ApplyButtons(d, controls, state, pictures);
+        ApplyBars(d, folder, controls, state, pictures, bars);
+    }
     {
         // The playlist box, two pixels right of the given left.
         const QStringList f = d.Fields("PLAYLISTBOX", 1);

@@ -7,6 +7,7 @@
 // beyond that (the waveform surface, the current entry's format) stays the
 // window's.
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -19,9 +20,16 @@ namespace SkinApply {
 
 // The skin state that a load replaces, where its owner keeps it. Each step
 // replaces its part as it is done, so a load that fails half-way leaves the
-// earlier steps of the new skin and the later ones of the old.
+// earlier steps of the new skin and the later ones of the old. Only what is
+// drawn after the load is kept: the face, and of the pressed picture the
+// piece under the volume bar (VolumeDown, whose top-left corner is at
+// VolumeDownAt in the window). The mask is done with once the outline is
+// cut, and the hover and pressed pictures once the buttons have their
+// pieces: a whole-window picture each.
 struct SkinState {
-    QImage &SkinMask, &SkinMain, &SkinOver, &SkinDown, &SeekThumb, &SeekDragThumb;
+    QImage &SkinMain, &VolumeDown;
+    QPoint& VolumeDownAt;
+    QImage &SeekThumb, &SeekDragThumb;
     int &SkinWidth, &SkinHeight, &CollapsedWidth, &CollapsedHeight;
 };
 

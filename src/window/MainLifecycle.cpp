@@ -15,6 +15,7 @@
 #include "base/ProgramNames.h"
 #include "display/ImgRunString.h"
 #include "playlist/PlayListFunctions.h"
+#include "playlist/PlaylistNotifications.h"
 #include "playlistbox/DropTarget.h"
 #include "playlistbox/PlayListBox.h"
 #include "ui/Guarded.h"
@@ -44,10 +45,17 @@ void TForm1::FormCreate() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     DropFileTarget1->Register(PLAY_LIST);
     PlayerCore::EngineInit(-1, this);
+    // What the list holds, restored or added, tells the library which
+    // decoders to load ahead of a start.
+    const PlaylistNotifications* playlist = &PlaylistNotifications::Instance();
+    connect(playlist, &PlaylistNotifications::RowsInserted, this,
+            [this](int first, int last) { ExpectEntries(first, last); });
+    connect(playlist, &PlaylistNotifications::Reset, this,
+            [this] { ExpectEntries(0, int(PlaylistLocations.size()) - 1); });
 
     ClearEntries();
     SkinFolders.clear();
-    SkinMask = SkinMain = SkinOver = SkinDown = SeekThumb = SeekDragThumb = QImage();
+    SkinMain = VolumeDown = SeekThumb = SeekDragThumb = QImage();
 
     Settings = std::make_unique<TIniFile>(ProgramFolder + "Config.ini");
     // What a save killed half-way left beside the two files goes now, not

@@ -308,6 +308,11 @@ int TForm1::EntryAfterEnd() {
     return IndexAfter(CurrentIndex, count, State.RepeatOn).value_or(-1);
 }
 
+void TForm1::ExpectEntries(int first, int last) {
+    for (int i = std::max(first, 0); i <= last && i < PlaylistLocations.size(); ++i)
+        PlayerCore::ExpectToPlay(PlaylistLocations[i]);
+}
+
 // How long before a file's end its successor is opened: its decoder fills
 // two seconds ahead, and the clock ticks at least once a second until then.
 constexpr int kJoinLeadSeconds = 4;

@@ -59,8 +59,8 @@ bool IsListed(const QStringList& folders, const QString& name) {
 }  // namespace
 
 int TForm1::LoadSkin() {
-    const SkinApply::SkinState state{SkinMask,  SkinMain,  SkinOver,       SkinDown,      SeekThumb,
-                                     SeekDragThumb, SkinWidth, SkinHeight, CollapsedWidth, CollapsedHeight};
+    const SkinApply::SkinState state{SkinMain,  VolumeDown, VolumeDownAt,   SeekThumb,      SeekDragThumb,
+                                     SkinWidth, SkinHeight, CollapsedWidth, CollapsedHeight};
     const SkinApply::BarDrawing bars{[this] { DrawSeekBar(SeekPercent, false); },
                                      [this] { DrawVolumeBar(State.VolumeLevel); }};
     if (SkinApply::ApplySkin(SkinFolder, this, NamedControls(this), state, bars) < 0) return -1;

@@ -30,7 +30,7 @@ void TForm1::DrawVolumeBar(int level) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         const QRect place(bar->pos(), bar->Picture.size());
         SkinBars::CopyFaceUnder(painter, place, SkinMain, bar->Picture.width());
-        SkinBars::CopyFaceUnder(painter, place, SkinDown,
+        SkinBars::CopyFaceUnder(painter, place.translated(-VolumeDownAt), VolumeDown,
                                 SkinBars::VolumeFillWidth(bar->Picture.width(), level));
     }
     bar->update();

@@ -122,6 +122,9 @@ public:
     // shows): the entry that follows at its end is opened and decoding, so
     // that it joins on without a gap.
     void PrepareNextEntry(std::int32_t positionSeconds);
+    // Entries first..last came: the decoders they will need load ahead of
+    // their start (PlayerCore::ExpectToPlay).
+    void ExpectEntries(int first, int last);
     void ShowStreamTitle();
     void Timer4Timer();
     // Starts the clock; it rides on the waveform's frames while they run.
@@ -251,7 +254,10 @@ public:
     // skin state
     QString SkinFolder;       // ends in "/"
     QStringList SkinFolders;  // the menu's skins, after N11
-    QImage SkinMask, SkinMain, SkinOver, SkinDown, SeekThumb, SeekDragThumb;
+    // The face, the pressed picture's piece under the volume bar (its corner
+    // at VolumeDownAt) and the seek thumbs: what is drawn after a load.
+    QImage SkinMain, VolumeDown, SeekThumb, SeekDragThumb;
+    QPoint VolumeDownAt;
     // What the seek bar's picture was last made of: the thumb's place and the
     // images it came from (a new skin, thumb or bar picture has a new key).
     struct SeekBarPicture {

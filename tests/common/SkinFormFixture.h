@@ -69,8 +69,9 @@ inline QStringList DescribeLines(TForm1& f) {
              .arg(f.SkinHeight)
              .arg(f.CollapsedWidth)
              .arg(f.CollapsedHeight);
-    d << "mask " + ImageDigest(f.SkinMask) << "main " + ImageDigest(f.SkinMain)
-      << "over " + ImageDigest(f.SkinOver) << "down " + ImageDigest(f.SkinDown)
+    d << "main " + ImageDigest(f.SkinMain)
+      << QStringLiteral("volume down %1,%2 ").arg(f.VolumeDownAt.x()).arg(f.VolumeDownAt.y()) +
+             ImageDigest(f.VolumeDown)
       << "thumb " + ImageDigest(f.SeekThumb) << "dragthumb " + ImageDigest(f.SeekDragThumb);
     for (auto* b :
          {f.BUTTON_PLAY, f.BUTTON_STOP, f.BUTTON_SKIP, f.BUTTON_REVERSE, f.BUTTON_MUTE, f.BUTTON_REPEAT,

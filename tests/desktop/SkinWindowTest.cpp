@@ -10,6 +10,8 @@
 
 #include "SkinBuilder.h"
 #include "TestSupport.h"
+#include "base/IniFile.h"
+#include "skin/JpegPicture.h"
 #include "skin/SkinButton.h"
 #include "ui/UiDialogs.h"
 #include "window/TForm1.h"
@@ -112,7 +114,10 @@ TEST_F(SkinWindow, ScreenshotShowsTheDefaultSkin) {
     form->SkinFolder = prog.Path() + "skins/defskin/";
     ASSERT_EQ(form->LoadSkin(), 1);
     const QImage face = form->SkinMain;
-    const QImage mask = form->SkinMask;
+    // The window keeps no mask once its outline is cut: the skin's own file.
+    const QString skin = prog.Path() + "skins/defskin/";
+    const QImage mask =
+        LoadSkinBitmap(skin + TIniFile(skin + "skin.ini").ReadString("SCREEN", "Mask", QString()));
 
     const QImage shot = ShowAndGrab(60, 40);
     // SONVARA_SCREENSHOTS names a folder that keeps the picture after the run.

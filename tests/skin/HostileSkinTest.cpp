@@ -146,7 +146,7 @@ TEST_F(SkinForm, ComponentsAndWindowsLargerThan8192AreRefused) {
     }
 
     // The mask gives the window's size: a wider one is refused before it
-    // replaces the current mask.
+    // replaces the current size.
     ASSERT_EQ(Load(MakeSkin("small")), "");
     for (const QSize size : {QSize(8193, 4), QSize(4, 8200)}) {
         SkinBuilder b;
@@ -157,7 +157,7 @@ TEST_F(SkinForm, ComponentsAndWindowsLargerThan8192AreRefused) {
             Load(MakeSkin(QStringLiteral("mask%1x%2").arg(size.width()).arg(size.height()), b));
         const int bad = std::max(size.width(), size.height());
         EXPECT_EQ(error.toStdString(), "'" + std::to_string(bad) + "' is not a valid integer value");
-        EXPECT_EQ(form->SkinMask.size(), QSize(400, 300));
+        EXPECT_EQ(QSize(form->SkinWidth, form->SkinHeight), QSize(400, 300));
         EXPECT_EQ(form->size(), QSize(400, 300));
     }
 }

@@ -35,7 +35,8 @@ protected:
     // and the face's size when it was given the face.
     QStringList calls;
     QRect lineWhenFaced;
-    QImage mask, main, over, down, thumb, dragThumb;
+    QImage main, volumeDown, thumb, dragThumb;
+    QPoint volumeDownAt;
     int width = 0, height = 0, collapsedWidth = 0, collapsedHeight = 0;
 
     void SetUp() override {
@@ -87,8 +88,8 @@ protected:
         return ApplyFolder(folder, result);
     }
     QString ApplyFolder(const QString& folder, int* result) {
-        const SkinApply::SkinState state{mask,  main,   over,           down,           thumb,
-                                         dragThumb, width, height, collapsedWidth, collapsedHeight};
+        const SkinApply::SkinState state{main,  volumeDown, volumeDownAt,   thumb,          dragThumb,
+                                         width, height,     collapsedWidth, collapsedHeight};
         const SkinApply::BarDrawing bars{[this] {
                                              // The thumbs are there before the seek bar is first drawn.
                                              EXPECT_FALSE(thumb.isNull());
@@ -116,7 +117,10 @@ TEST_F(SkinHost, AppliesTheDescriptionToTheNamedControls) {
     EXPECT_EQ(QSize(width, height), QSize(400, 300));
     EXPECT_EQ(host.mask().boundingRect(), QRect(2, 2, 396, 296));  // the mask's cut-away border
     EXPECT_TRUE(Near(Centre(main), kMain));
-    EXPECT_TRUE(Near(Centre(down), kDown));
+    // Of the pressed picture only the piece under the volume bar is kept.
+    EXPECT_EQ(volumeDown.size(), QSize(49, 8));
+    EXPECT_EQ(volumeDownAt, volume->pos());
+    EXPECT_TRUE(Near(Centre(volumeDown), kDown));
     EXPECT_EQ(buttons[0]->geometry(), QRect(10, 10, 20, 16));
     EXPECT_EQ(buttons[15]->geometry(), QRect(10 + 22 * 15, 10, 20, 16));
     EXPECT_EQ(buttons[15]->toolTip(), "hint 16");

@@ -5,6 +5,7 @@
 
 #include "SkinFormFixture.h"
 #include "base/SonvaraTimer.h"
+#include "skin/JpegPicture.h"
 #include "skin/SkinBars.h"
 #include "skin/WindowMove.h"
 
@@ -89,6 +90,82 @@ TEST_F(SkinForm, VolumeBarFillsFromTheLeft) {
             EXPECT_EQ(FirstColumn(pic, kDown), 0) << c.level;
         }
         EXPECT_EQ(CountColumns(pic, kMain), 49 - c.filled) << c.level;
+    }
+}
+
+namespace {
+
+// A picture whose every pixel tells its place (and the picture, by its
+// blue), so that a piece taken from the wrong place or the wrong picture shows.
+bool WritePatterned(const QString& path, int width, int height, int blue) {
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) img.setPixel(x, y, qRgb((x * 5) & 255, (y * 29) & 255, blue));
+    return img.save(path, "JPG", 100);
+}
+
+// The pixels of `from` at `place`; what lies outside `from` is `outside`'s
+// pixel there (null: black).
+QImage PieceOf(const QImage& from, const QRect& place, const QImage& outside = QImage()) {
+    QImage piece(place.size(), QImage::Format_RGB32);
+    for (int y = 0; y < place.height(); ++y)
+        for (int x = 0; x < place.width(); ++x) {
+            const QPoint at = place.topLeft() + QPoint(x, y);
+            QRgb c = qRgb(0, 0, 0);
+            if (from.rect().contains(at))
+                c = from.pixel(at);
+            else if (outside.rect().contains(at))
+                c = outside.pixel(at);
+            piece.setPixel(x, y, c);
+        }
+    return piece;
+}
+
+}  // namespace
+
+TEST_F(SkinForm, ButtonsAndTheVolumeBarShowTheirPlacesOfTheSkinPictures) {
+    // The hover and pressed pictures the window's size, and narrower ones
+    // that end inside the last button and inside the volume bar (at x 350
+    // and 270; the bar spans 250 to 299).
+    struct Case {
+        const char* name;
+        int overWidth, downWidth;
+    } cases[] = {{"whole", 400, 400}, {"narrow", 350, 270}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = MakeSkin(c.name);
+        ASSERT_TRUE(WritePatterned(folder + "main.jpg", 400, 300, 40));
+        ASSERT_TRUE(WritePatterned(folder + "over.jpg", c.overWidth, 300, 140));
+        ASSERT_TRUE(WritePatterned(folder + "down.jpg", c.downWidth, 300, 240));
+        ASSERT_EQ(Load(folder), "");
+        const QImage main = LoadSkinPicture(folder + "main.jpg");
+        const QImage over = LoadSkinPicture(folder + "over.jpg");
+        const QImage down = LoadSkinPicture(folder + "down.jpg");
+
+        for (SkinButton* b : {form->BUTTON_PLAY, form->BUTTON_SHUFFLE, form->BUTTON_QUIT}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(b->NormalPicture(), PieceOf(main, b->geometry()));
+            EXPECT_EQ(b->MouseOverPicture(), PieceOf(over, b->geometry()));
+            EXPECT_EQ(b->MouseClickPicture(), PieceOf(down, b->geometry()));
+        }
+
+        TPictureControl* bar = form->PROGRESS_VOLUME;
+        const QRect place = bar->geometry();
+        for (const int level : {0, 30, 61, 100}) {
+            SCOPED_TRACE(level);
+            form->DrawVolumeBar(level);
+            // The filled part from the pressed picture where it reaches, the
+            // face everywhere else.
+            const int filled = SkinBars::VolumeFillWidth(bar->width(), level);
+            QImage expected = PieceOf(main, place);
+            if (filled > 0) {
+                const QRect fill(place.topLeft(), QSize(filled, place.height()));
+                const QImage fillPiece = PieceOf(down, fill, main);
+                for (int y = 0; y < fill.height(); ++y)
+                    for (int x = 0; x < fill.width(); ++x) expected.setPixel(x, y, fillPiece.pixel(x, y));
+            }
+            EXPECT_EQ(bar->Picture.convertToFormat(QImage::Format_RGB32), expected);
+        }
     }
 }
 

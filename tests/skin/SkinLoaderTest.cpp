@@ -164,13 +164,9 @@ TEST_F(SkinForm, MissingMainPictureFailsAfterTheMask) {
     const QString folder = MakeSkin("new", b);
     EXPECT_EQ(Load(folder), "Cannot open file \"" + folder + "nothere.jpg\". No such file or directory");
 
-    EXPECT_EQ(form->SkinMask.size(), QSize(300, 200));  // step 3 done
-    QStringList after = DescribeLines(*form);
-    ASSERT_EQ(after.size(), before.size());
-    for (int i = 0; i < after.size(); ++i)
-        if (after[i].startsWith("mask ")) after[i] = before[i];
-    EXPECT_EQ(after.join('\n').toStdString(),
-              before.join('\n').toStdString());  // size, outline, pictures and controls are the old skin's
+    // The mask was read and is not kept: size, outline, pictures and
+    // controls are all the old skin's.
+    EXPECT_EQ(DescribeLines(*form).join('\n').toStdString(), before.join('\n').toStdString());
     EXPECT_EQ(form->size(), QSize(400, 300));
 }
 

@@ -7,6 +7,7 @@
 #include "BoxFixture.h"
 #include "AudioTestSupport.h"
 #include "PlaybackFixture.h"
+#include "audiolib/FfmpegCalls.h"
 #include "base/DiagnosticLog.h"
 #include "base/Location.h"
 #include "engine/TimeText.h"
@@ -126,6 +127,18 @@ TEST_F(PlaybackTest, MissingFileWarnsAndThePlayingStreamGoesOn) {
     EXPECT_EQ(PlaylistTitles[1], QStringLiteral("gone.mp3"));
     EXPECT_EQ(form->File_Format->text(), QStringLiteral("[wav]"));
     ExpectStarted();
+}
+
+// The list tells the library which decoders to load ahead: an entry that
+// will need FFmpeg has it loaded before anything starts, off this thread.
+TEST_F(PlaybackTest, AnEntryThatNeedsFfmpegHasItLoadedBeforeItStarts) {
+    if (bassimpl::LoadedFfmpeg()) GTEST_SKIP() << "an earlier step of this process loaded FFmpeg";
+    SetPlaylist({MediaFolder() + "a.mp3", MediaFolder() + "b.mp3"}, 0);
+    TestSupport::Pump(300);
+    EXPECT_EQ(bassimpl::LoadedFfmpeg(), nullptr) << "MPEG audio entries need no FFmpeg";
+    PlayListFunctions::AddEntry(MediaFolder() + "c.ogg");
+    EXPECT_TRUE(TestSupport::WaitUntil([] { return bassimpl::LoadedFfmpeg() != nullptr; }, 10000));
+    EXPECT_TRUE(form->State.StoppedFlag) << "nothing was started for it";
 }
 
 TEST_F(PlaybackTest, MissingFileWhileStoppedStartsNothing) {
