@@ -16,8 +16,9 @@
 #     resident set since the start (VmHWM);
 # in these states: playing with the window shown (waveform running, a title
 # that fits), the same with a title too long for its line (it scrolls),
-# paused and stopped with the window shown (nothing moving), and playing
-# with the window unmapped (nothing to draw); for Sonvara also "biglist":
+# paused and stopped with the window shown (nothing moving), playing with
+# the window unmapped (nothing to draw), and playing a silent file with the
+# window shown (a waveform that stands still); for Sonvara also "biglist":
 # stopped with the 100,000-entry list restored, its peak (VmHWM) against
 # its steady resident set BIGLIST_SECONDS (5) after the window shows.
 # Beside the whole process's wake-ups, those of its audio threads: SDL's
@@ -72,15 +73,21 @@ ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=300" -f lavfi 
   -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k "$SONG" || {
   echo "player_cpu: ffmpeg could not make the test file" >&2; exit 2; }
 ln "$SONG" "$LONG_SONG"
+SILENT_SONG="$T/music/Artist- Silence.mp3"
+ffmpeg -nostdin -v error -f lavfi -i "anullsrc=r=44100:cl=stereo" -t 300 -c:a libmp3lame -b:a 128k "$SILENT_SONG" || {
+  echo "player_cpu: ffmpeg could not make the silent file" >&2; exit 2; }
 # Audacious titles a file "artist - album - title", the missing parts taken
 # from its folders' names, and holds about 30 characters on its line: its
 # copies are tagged, one title that fits ("Artist - Album - Song (5:00)"),
-# one that does not.
+# one that does not, and the silent one.
 AUD_SONG=$T/aud-short.mp3
 AUD_LONG_SONG=$T/aud-long.mp3
+AUD_SILENT_SONG=$T/aud-silent.mp3
 ffmpeg -nostdin -v error -i "$SONG" -c copy -metadata artist=Artist -metadata album=Album -metadata title=Song "$AUD_SONG" &&
   ffmpeg -nostdin -v error -i "$SONG" -c copy -metadata artist=Artist -metadata album=Album \
-    -metadata title="$(basename "$LONG_SONG" .mp3 | sed 's/^Artist- //')" "$AUD_LONG_SONG" || {
+    -metadata title="$(basename "$LONG_SONG" .mp3 | sed 's/^Artist- //')" "$AUD_LONG_SONG" &&
+  ffmpeg -nostdin -v error -i "$SILENT_SONG" -c copy -metadata artist=Artist -metadata album=Album -metadata title=Hush \
+    "$AUD_SILENT_SONG" || {
   echo "player_cpu: ffmpeg could not tag the copies" >&2; exit 2; }
 for i in 1 2 3 4 5; do ln "$SONG" "$T/music/real $i.mp3"; done
 
@@ -171,6 +178,7 @@ measure() {
     biglist) settle=$IDLE_SETTLE window=$BIGLIST_SECONDS ;;
   esac
   [ "$state" = scrolling ] && song=$LONG_SONG
+  [ "$state" = silence ] && song=$SILENT_SONG
   if [ "$who" = sonvara ]; then
     case "$state" in
       stopped) lay_files 1 "$song" ;;
@@ -183,6 +191,7 @@ measure() {
     # the same entry restored.
     song=$AUD_SONG
     [ "$state" = scrolling ] && song=$AUD_LONG_SONG
+    [ "$state" = silence ] && song=$AUD_SILENT_SONG
     if [ "$state" = stopped ]; then
       printf '#EXTM3U\n#EXTINF:300,%s\n%s\n' "Artist - Album - Song" "$song" >"$T/aud.m3u"
       aud_playlist "$T/aud.m3u"
@@ -213,7 +222,7 @@ measure() {
   fi
   sleep "$settle"
   local a b xa xb perfs=()
-  if [ -n "${PERF_DIR:-}" ] && [[ "$state" == playing* || "$state" == scrolling ]]; then
+  if [ -n "${PERF_DIR:-}" ] && [[ "$state" == playing || "$state" == scrolling || "$state" == silence ]]; then
     mkdir -p "$PERF_DIR"
     local tag=$PERF_DIR/$1.$(date +%s%N)
     local opts=(-q -F "${PERF_FREQ:-4000}" --call-graph "${PERF_CALL_GRAPH:-fp}")
@@ -260,7 +269,7 @@ cases=${CASES:-}
 if [ -z "$cases" ]; then
   cases="floor"
   [ -x "$ENGINE" ] && cases="$cases engine"
-  for s in playing scrolling paused stopped unmapped; do
+  for s in playing scrolling paused stopped unmapped silence; do
     cases="$cases $s"
     [ ${#AUDACIOUS[@]} -gt 0 ] && cases="$cases aud_$s"
   done
@@ -341,6 +350,11 @@ fi
   echo "$(ratio "Sonvara scrolling title / title that fits, with the X server's share" "$(sum_med scrolling)" "$(sum_med playing)" 1.1) ($(round_ratio scrolling playing 4 5))"
 [ -n "${rows[aud_scrolling]:-}" ] && [ -n "${rows[aud_playing]:-}" ] &&
   echo "$(ratio "Audacious scrolling title / title that fits, with the X server's share" "$(sum_med aud_scrolling)" "$(sum_med aud_playing)" -) ($(round_ratio aud_scrolling aud_playing 4 5))"
+for who in "" aud_; do
+  [ -n "${rows[${who}silence]:-}" ] && [ -n "${rows[${who}playing]:-}" ] &&
+    echo "$(ratio "$([ -n "$who" ] && echo Audacious || echo Sonvara) playing silence / playing sound, with the X server's share" \
+      "$(sum_med "${who}silence")" "$(sum_med "${who}playing")" -) ($(round_ratio "${who}silence" "${who}playing" 4 5))"
+done
 [ -n "${rows[biglist]:-}" ] &&
   echo "$(ratio "the $ENTRIES-entry list, peak (VmHWM) / steady resident set (kB)" "$(med biglist 9)" "$(med biglist 3)" 1.2) ($(echo -n "${rows[biglist]}" | awk '$3 > 0 {printf "%.2f\n", $9 / $3}' | median 1))"
 # Any case run with a variable beside the same case without: what that lever moves.
