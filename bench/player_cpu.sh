@@ -36,6 +36,10 @@
 # Audacious, "+VAR=VALUE" after it to run that case with that variable set
 # (playing+QT_NO_GLIB=1, say), so that a lever that an environment variable
 # pulls is measured in the same rounds. PEER=none leaves Audacious out.
+# BASE=folder (a build or bin folder, like the first argument) adds another
+# build of the player, an earlier one say, whose cases are "base_" before the
+# state (base_playing), so that a change is measured in the same rounds as
+# what it changed and as the peer.
 # BENCH_DISPLAY=:N (and BENCH_XSERVER_PID) runs on that X server, a real
 # Xorg say, instead of a fresh Xvfb. PERF_DIR=folder records `perf record`
 # of the player and of the X server over each playing window into it, with
@@ -65,6 +69,13 @@ for tool in Xvfb xdotool ffmpeg; do
 done
 
 . "$LIB/player-sandbox.sh" "$BIN"
+if [ -n "${BASE:-}" ]; then
+  BASE_BIN=$BASE
+  [ -x "$BASE_BIN/sonvara" ] || BASE_BIN=$BASE/bin
+  [ -x "$BASE_BIN/sonvara" ] || { echo "no player at $BASE_BIN/sonvara" >&2; exit 2; }
+  mkdir -p "$T/prog-base"
+  cp "$BASE_BIN/sonvara" "$BASE_BIN/sonvara-audio.so" "$T/prog-base/" && cp -r "$BASE_BIN/skins" "$T/prog-base/"
+fi
 export SDL_AUDIODRIVER=dummy SONVARA_DIALOG_ANSWERS=
 
 SONG="$T/music/Artist- A rather long song title that does not fit the line.mp3"
@@ -120,15 +131,15 @@ AUDACIOUS=()
 
 # The player's files; the config and the list are laid anew for every run
 # because the player writes both back at its close.
-lay_files() {  # $1: 1 = stopped, 0 = playing; $2: the song, or the big list
-  local cfg="[player]\r\nnoregext=1\r\nStop=$1\r\nPlayind=0\r\nPlaypos=0\r\nVolume=60\r\n"
+lay_files() {  # $1: 1 = stopped, 0 = playing; $2: the song, or the big list; $3: the program folder
+  local prog=${3:-$T/prog} cfg="[player]\r\nnoregext=1\r\nStop=$1\r\nPlayind=0\r\nPlaypos=0\r\nVolume=60\r\n"
   if [ "$2" = big ]; then
-    cp "$T/list.big" "$T/prog/CurPlayList.M3U"
+    cp "$T/list.big" "$prog/CurPlayList.M3U"
     cfg="[player]\r\nnoregext=1\r\nStop=1\r\nPlayind=$((ENTRIES / 2))\r\nPlaypos=0\r\nVolume=60\r\n"
   else
-    printf '#EXTM3U\r\n#EXTINF:300,%s\r\n%s\r\n' "$(basename "$2" .mp3)" "$2" >"$T/prog/CurPlayList.M3U"
+    printf '#EXTM3U\r\n#EXTINF:300,%s\r\n%s\r\n' "$(basename "$2" .mp3)" "$2" >"$prog/CurPlayList.M3U"
   fi
-  printf "$cfg" >"$T/prog/Config.ini"
+  printf "$cfg" >"$prog/Config.ini"
 }
 
 # One line per thread: "tid ticks nanoseconds voluntary-switches audio"
@@ -169,8 +180,9 @@ windows_of() {
 # peak-rss-kB x-server-wakeups-per-second", or "none" when the window was
 # not shown.
 measure() {
-  local c=$1 who=sonvara state envs=() window=$DURATION settle=$SETTLE args=() song=$SONG
+  local c=$1 who=sonvara state envs=() window=$DURATION settle=$SETTLE args=() song=$SONG prog=$T/prog
   [[ "$c" == aud_* ]] && { who=aud; c=${c#aud_}; }
+  [[ "$c" == base_* ]] && { prog=$T/prog-base; c=${c#base_}; }
   state=${c%%+*}
   [[ "$c" == *+* ]] && IFS=+ read -ra envs <<<"${c#*+}"
   case "$state" in
@@ -181,11 +193,11 @@ measure() {
   [ "$state" = silence ] && song=$SILENT_SONG
   if [ "$who" = sonvara ]; then
     case "$state" in
-      stopped) lay_files 1 "$song" ;;
-      biglist) lay_files 1 big ;;
-      *) lay_files 0 "$song" ;;
+      stopped) lay_files 1 "$song" "$prog" ;;
+      biglist) lay_files 1 big "$prog" ;;
+      *) lay_files 0 "$song" "$prog" ;;
     esac
-    env "${envs[@]}" QT_QPA_PLATFORM=xcb "$T/prog/sonvara" >>"$T/player.err" 2>&1 &
+    env "${envs[@]}" QT_QPA_PLATFORM=xcb "$prog/sonvara" >>"$T/player.err" 2>&1 &
   else
     # Audacious plays a file named on its command line; stopped, it shows
     # the same entry restored.
@@ -310,6 +322,7 @@ for c in $cases; do
     *)
       who=Sonvara name=$c
       [[ "$c" == aud_* ]] && { who=Audacious; name=${c#aud_}; }
+      [[ "$c" == base_* ]] && { who=Base; name=${c#base_}; }
       printf '%-9s %-10s CPU %s s per 30 s (scheduler: %s s; with the X server %s s: %s s), wake-ups %s /s (audio threads %s /s; X server %s /s), RSS %s MB, anonymous %s MB, peak %s MB   (runs, CPU/X/wake-ups: %s)\n' \
         "$who" "$name:" "$(med "$c" 1)" "$(med "$c" 4)" "$(med "$c" 5)" \
         "$(echo -n "${rows[$c]}" | awk '{print $4 + $5}' | median 1)" "$(med "$c" 2)" "$(med "$c" 6)" "$(med "$c" 10)" \
@@ -317,7 +330,7 @@ for c in $cases; do
         "$(echo -n "${rows[$c]}" | awk '{printf "%s/%s/%s ", $4, $5, $2}')"
       # Past the hold nothing may wake an audio thread: any switch at all in any run counts.
       case "$c" in
-        paused|stopped) echo -n "${rows[$c]}" | awk -v s="$c" '{n += $7} END {
+        paused|stopped|base_paused|base_stopped) echo -n "${rows[$c]}" | awk -v s="$c" '{n += $7} END {
           printf "          %s past the 3 s hold: %d audio-thread wake-ups in all runs (goal: none): %s\n", s, n, n ? "NOT met" : "met" }' ;;
       esac ;;
   esac
@@ -346,6 +359,15 @@ if [ -n "${rows[playing]:-}" ] && [ -n "${rows[aud_playing]:-}" ]; then
   echo "$(ratio "anonymous memory playing (kB), Sonvara/Audacious" "$(med playing 8)" "$(med aud_playing 8)" 1.0) ($(round_ratio playing aud_playing 8))"
   echo "$(ratio "resident set playing (kB), Sonvara/Audacious" "$(med playing 3)" "$(med aud_playing 3)" -) ($(round_ratio playing aud_playing 3))"
 fi
+for s in playing scrolling silence; do
+  [ -n "${rows[base_$s]:-}" ] && [ -n "${rows[$s]:-}" ] &&
+    echo "$(ratio "$s, with the X server's share, this build / the base build" "$(sum_med "$s")" "$(sum_med "base_$s")" -) ($(round_ratio "$s" "base_$s" 4 5))"
+done
+if [ -n "${rows[base_playing]:-}" ] && [ -n "${rows[aud_playing]:-}" ]; then
+  echo "$(ratio "the base build playing, window shown, with the X server's share, base/Audacious" "$(sum_med base_playing)" "$(sum_med aud_playing)" -) ($(round_ratio base_playing aud_playing 4 5))"
+fi
+[ -n "${rows[base_scrolling]:-}" ] && [ -n "${rows[base_playing]:-}" ] &&
+  echo "$(ratio "the base build scrolling title / title that fits, with the X server's share" "$(sum_med base_scrolling)" "$(sum_med base_playing)" -) ($(round_ratio base_scrolling base_playing 4 5))"
 [ -n "${rows[scrolling]:-}" ] && [ -n "${rows[playing]:-}" ] &&
   echo "$(ratio "Sonvara scrolling title / title that fits, with the X server's share" "$(sum_med scrolling)" "$(sum_med playing)" 1.1) ($(round_ratio scrolling playing 4 5))"
 [ -n "${rows[aud_scrolling]:-}" ] && [ -n "${rows[aud_playing]:-}" ] &&
