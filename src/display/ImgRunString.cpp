@@ -8,9 +8,10 @@
 #include <algorithm>
 
 #include "base/SonvaraTimer.h"
+#include "display/StorePut.h"
 #include "display/TitleLabel.h"
 
-TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
+TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent), put_(std::make_unique<StorePut>()) {
     label_ = new TTitleLabel(this);
     // Titles are shown as they are: no markup, no "&" accelerators.
     label_->setTextFormat(Qt::PlainText);
@@ -110,7 +111,49 @@ void TImgRunString::FrameTickAt(qint64 now) {
     // than a whole step starts the count anew instead of hurrying.
     nextStepMs_ += std::max(interval_, 1);
     if (nextStepMs_ <= now) nextStepMs_ = now + std::max(interval_, 1);
+    StepOnFrame();
+}
+
+// The label's move marks nothing for a repaint while updates are held: the
+// step's pixels reach the store and the screen through the put instead.
+void TImgRunString::HoldUpdates(bool on) {
+    setAttribute(Qt::WA_UpdatesDisabled, on);
+    label_->setAttribute(Qt::WA_UpdatesDisabled, on);
+}
+
+void TImgRunString::StepOnFrame() {
+    if (!updatesEnabled() || !label_->updatesEnabled() || !StorePut::Possible(this)) {
+        Tick();
+        return;
+    }
+    const QPoint was = label_->pos();
+    HoldUpdates(true);
     Tick();
+    HoldUpdates(false);
+    if (label_->pos() == was) return;
+    const QImage& pixels = Composed();
+    if (!pixels.isNull() && put_->Put(this, pixels, QPoint(0, 0), FramePut::Flush::Later)) {
+        ++stepsPut_;
+        return;
+    }
+    update();  // the repaint after all
+}
+
+const QImage& TImgRunString::Composed() {
+    if (composed_.size() != size()) composed_ = QImage(size(), QImage::Format_RGB32);
+    if (composed_.isNull()) return composed_;
+    QPainter painter(&composed_);
+    PaintBackground(painter);
+    if (label_->isVisible()) {
+        const QImage& text = static_cast<TTitleLabel*>(label_)->Picture();
+        if (text.isNull()) {
+            painter.end();
+            composed_ = QImage();
+            return composed_;
+        }
+        painter.drawImage(label_->pos(), text);
+    }
+    return composed_;
 }
 
 void TImgRunString::Loaded() { RestartAtRightEdge(); }
@@ -184,6 +227,10 @@ void TImgRunString::CutBackground() {
 
 void TImgRunString::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    PaintBackground(painter);
+}
+
+void TImgRunString::PaintBackground(QPainter& painter) {
     if (main_.width() == 0 || main_.height() == 0) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
         return;

@@ -4,11 +4,10 @@
 // press on it is its own, as on every enabled control: it never moves the
 // window.
 #include <QImage>
-#include <QRegion>
 #include <QWidget>
 #include <memory>
 
-class FramePut;
+class StorePut;
 
 class TVisBox : public QWidget {
 public:
@@ -36,12 +35,10 @@ protected:
 
 private:
     bool PutFrame();
-    bool NothingLiesOver() const;
 
     QImage frame_;
     QPoint origin_;
-    std::unique_ptr<FramePut> put_;
-    QRegion putRegion_;  // the panel's place in the window, kept so that a frame allocates nothing
+    std::unique_ptr<StorePut> put_;
     int framesPut_ = 0;
     int framesShared_ = 0;
     int framesRepainted_ = 0;
