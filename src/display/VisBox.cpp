@@ -13,15 +13,27 @@
 namespace {
 // Copies pixels with their fourth byte set: the waveform's surface leaves it
 // as it was, and a picture that is opaque copies the same into any store.
-void OpaqueCopy(quint32* to, const quint32* from, int count) {
+// True when any pixel differs from what `to` held.
+bool OpaqueCopy(quint32* to, const quint32* from, int count) {
     int x = 0;
+    quint32 changed = 0;
 #if defined(__SSE2__)
     const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; x + 4 <= count; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
-                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), fourth));
+    __m128i differs = _mm_setzero_si128();
+    for (; x + 4 <= count; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(to + x);
+        const __m128i pixels = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), fourth);
+        differs = _mm_or_si128(differs, _mm_xor_si128(pixels, _mm_loadu_si128(at)));
+        _mm_storeu_si128(at, pixels);
+    }
+    changed = _mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) != 0xFFFF;
 #endif
-    for (; x < count; ++x) to[x] = from[x] | 0xFF000000u;
+    for (; x < count; ++x) {
+        const quint32 pixel = from[x] | 0xFF000000u;
+        changed |= pixel ^ to[x];
+        to[x] = pixel;
+    }
+    return changed != 0;
 }
 }  // namespace
 
@@ -40,17 +52,28 @@ TVisBox::~TVisBox() = default;
 
 void TVisBox::ShowFrame(const QImage& frame, int x, int y) {
     if (frame.isNull()) return;
-    if (frame_.size() != frame.size() || frame_.format() != QImage::Format_RGB32)
+    // The same picture at the same place as the last frame put needs no put: the store and the screen hold
+    // it (silence, a trail that has faded out).
+    bool same = lastPut_ && origin_ == QPoint(x, y);
+    if (frame_.size() != frame.size() || frame_.format() != QImage::Format_RGB32) {
         frame_ = QImage(frame.size(), QImage::Format_RGB32);
+        same = false;
+    }
     if (frame_.isNull()) return;  // no memory for the copy: the panel keeps its colour
     const QImage converted =
         frame.format() == QImage::Format_RGB32 ? QImage() : frame.convertToFormat(QImage::Format_RGB32);
     const QImage& source = converted.isNull() ? frame : converted;
+    bool changed = false;
     for (int row = 0; row < frame_.height(); ++row)
-        OpaqueCopy(reinterpret_cast<quint32*>(frame_.scanLine(row)),
-                   reinterpret_cast<const quint32*>(source.constScanLine(row)), frame_.width());
+        changed |= OpaqueCopy(reinterpret_cast<quint32*>(frame_.scanLine(row)),
+                              reinterpret_cast<const quint32*>(source.constScanLine(row)), frame_.width());
+    if (same && !changed && isVisible()) {
+        ++framesUnchanged_;
+        return;
+    }
     origin_ = QPoint(x, y);
-    if (PutFrame()) {
+    lastPut_ = PutFrame();
+    if (lastPut_) {
         ++framesPut_;
         return;
     }
@@ -75,6 +98,7 @@ bool TVisBox::PutFrame() {
 
 void TVisBox::ClearFrame() {
     frame_ = QImage();
+    lastPut_ = false;
     update();
 }
 
