@@ -47,6 +47,18 @@ xcb_connection_t* ProgramConnection() {
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 }
+
+// The connection a Later put left requests waiting on (only the user-interface thread puts).
+xcb_connection_t* unflushed = nullptr;
+
+void Send(xcb_connection_t* c, FramePut::Flush flush) {
+    if (flush == FramePut::Flush::Later) {
+        unflushed = c;
+        return;
+    }
+    xcb_flush(c);
+    if (unflushed == c) unflushed = nullptr;
+}
 }  // namespace
 
 struct FramePut::State {
@@ -161,7 +173,14 @@ struct FramePut::State {
 FramePut::FramePut() : state_(std::make_unique<State>()) {}
 FramePut::~FramePut() = default;
 
-FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& area) {
+void FramePut::FlushPending() {
+    if (unflushed == nullptr) return;
+    // Only while it is still the program's connection: at the very end it may be gone.
+    if (unflushed == ProgramConnection()) xcb_flush(unflushed);
+    unflushed = nullptr;
+}
+
+FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& area, Flush flush) {
     if (window == nullptr || image.depth() != 32 || !image.rect().contains(area) || area.isEmpty())
         return Way::None;
     State& st = *state_;
@@ -179,7 +198,7 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& a
         PackRows(s->bits, image, area);
         xcb_shm_put_image(c, st.window, st.gc, w, h, 0, 0, w, h, x, y, st.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                           s->id, 0);
-        xcb_flush(c);
+        Send(c, flush);
         return Way::Shared;
     }
     // One request through the socket; a panel too big for one request is left to Qt.
@@ -192,7 +211,7 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& a
     }
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, st.window, st.gc, w, h, x, y, 0, st.depth,
                   std::uint32_t(bytes), data);
-    xcb_flush(c);
+    Send(c, flush);
     return Way::Socket;
 }
 
@@ -201,6 +220,7 @@ FramePut::Way FramePut::Put(QWindow* window, const QImage& image, const QRect& a
 struct FramePut::State {};
 FramePut::FramePut() : state_(std::make_unique<State>()) {}
 FramePut::~FramePut() = default;
-FramePut::Way FramePut::Put(QWindow*, const QImage&, const QRect&) { return Way::None; }
+FramePut::Way FramePut::Put(QWindow*, const QImage&, const QRect&, Flush) { return Way::None; }
+void FramePut::FlushPending() {}
 
 #endif

@@ -20,9 +20,15 @@ public:
     FramePut& operator=(const FramePut&) = delete;
 
     enum class Way { None, Socket, Shared };
+    // Now: the request goes to the server at once. Later: it waits in the connection's buffer for the next
+    // put that flushes, or for FlushPending, so that two pieces of one frame cost one write and one wake-up
+    // of the server.
+    enum class Flush { Now, Later };
     // Puts the pixels of `area` of `image`, a picture of the whole window (its backing store), into the same
     // place of `window`, and tells which way they went; None when nothing was put.
-    Way Put(QWindow* window, const QImage& image, const QRect& area);
+    Way Put(QWindow* window, const QImage& image, const QRect& area, Flush flush = Flush::Now);
+    // Sends what a Later put left waiting; nothing when nothing waits.
+    static void FlushPending();
 
 private:
     struct State;

@@ -6,11 +6,13 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 #include "base/SonvaraTimer.h"
+#include "display/StorePut.h"
 #include "display/TitleLabel.h"
 
-TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent) {
+TImgRunString::TImgRunString(QWidget* parent) : QWidget(parent), put_(std::make_unique<StorePut>()) {
     label_ = new TTitleLabel(this);
     // Titles are shown as they are: no markup, no "&" accelerators.
     label_->setTextFormat(Qt::PlainText);
@@ -110,7 +112,76 @@ void TImgRunString::FrameTickAt(qint64 now) {
     // than a whole step starts the count anew instead of hurrying.
     nextStepMs_ += std::max(interval_, 1);
     if (nextStepMs_ <= now) nextStepMs_ = now + std::max(interval_, 1);
+    StepOnFrame();
+}
+
+// The label's move marks nothing for a repaint while updates are held: the
+// step's pixels reach the store and the screen through the put instead.
+void TImgRunString::HoldUpdates(bool on) {
+    setAttribute(Qt::WA_UpdatesDisabled, on);
+    label_->setAttribute(Qt::WA_UpdatesDisabled, on);
+}
+
+void TImgRunString::StepOnFrame() {
+    if (!updatesEnabled() || !label_->updatesEnabled() || !StorePut::Possible(this)) {
+        Tick();
+        return;
+    }
+    const QPoint was = label_->pos();
+    HoldUpdates(true);
     Tick();
+    HoldUpdates(false);
+    if (label_->pos() == was) return;
+    const QImage& pixels = Composed();
+    if (!pixels.isNull() && put_->Put(this, pixels, QPoint(0, 0), FramePut::Flush::Later)) {
+        ++stepsPut_;
+        return;
+    }
+    update();  // the repaint after all
+}
+
+namespace {
+// A premultiplied pixel over an opaque one, with the raster engine's own
+// rounding (x * a / 255 as (t + t / 256 + 128) / 256 on each byte), so
+// that the result is the pixel a paint of the text leaves.
+quint32 Over(quint32 under, quint32 over) {
+    if (over >= 0xFF000000u) return over;
+    if (over == 0) return under;
+    const quint32 a = 255 - (over >> 24);
+    quint32 rb = (under & 0xFF00FFu) * a;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    quint32 ag = ((under >> 8) & 0xFF00FFu) * a;
+    ag = (ag + ((ag >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+    return over + (ag | rb);
+}
+}  // namespace
+
+// Without a painter: 32 steps a second, its start and its two drawings cost
+// more than the pixels themselves.
+const QImage& TImgRunString::Composed() {
+    if (composed_.size() != size() || composed_.format() != QImage::Format_RGB32)
+        composed_ = QImage(size(), QImage::Format_RGB32);
+    if (composed_.isNull()) return composed_;
+    const bool picture = main_.width() != 0 && main_.height() != 0;
+    if (picture && (!backgroundCut_ || buffer_.size() != size())) CutBackground();
+    if (!picture)
+        composed_.fill(palette().color(QPalette::Window));
+    else
+        for (int y = 0; y < height(); ++y)
+            std::memcpy(composed_.scanLine(y), buffer_.constScanLine(y), std::size_t(width()) * 4);
+    if (!label_->isVisible()) return composed_;
+    const QImage& text = static_cast<TTitleLabel*>(label_)->Picture();
+    if (text.isNull() || text.format() != QImage::Format_ARGB32_Premultiplied || text.devicePixelRatio() != 1.0) {
+        composed_ = QImage();  // the caller repaints
+        return composed_;
+    }
+    const QRect shown = QRect(label_->pos(), text.size()) & composed_.rect();
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        auto* to = reinterpret_cast<quint32*>(composed_.scanLine(y));
+        const auto* from = reinterpret_cast<const quint32*>(text.constScanLine(y - label_->y())) - label_->x();
+        for (int x = shown.left(); x <= shown.right(); ++x) to[x] = Over(to[x], from[x]);
+    }
+    return composed_;
 }
 
 void TImgRunString::Loaded() { RestartAtRightEdge(); }
@@ -184,6 +255,10 @@ void TImgRunString::CutBackground() {
 
 void TImgRunString::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    PaintBackground(painter);
+}
+
+void TImgRunString::PaintBackground(QPainter& painter) {
     if (main_.width() == 0 || main_.height() == 0) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
         return;

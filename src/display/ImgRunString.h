@@ -12,9 +12,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class QPainter;
 class QTimer;
 class SonvaraTimer;
+class StorePut;
 
 class TImgRunString : public QWidget {
 public:
@@ -58,9 +61,18 @@ public:
     // of the control's own timer: each frame takes the step that is due by
     // then, so the text keeps its pace and one paint serves both.
     void FollowFrames(bool on);
+    // A step taken on a frame goes straight to the screen where it can
+    // (StorePut): drawn into the window's store and put with the frame, in
+    // the same flush (the caller ends the frame with FramePut::FlushPending),
+    // instead of a repaint of its own with its own flush.
     void FrameTick();
     // The same at `now` ms after the steps began to follow the frames.
     void FrameTickAt(qint64 now);
+    // How many steps on frames went straight to the screen.
+    int StepsPut() const { return stepsPut_; }
+    // The control as a repaint paints it: the strip of the picture under it
+    // and the text over it at its place; null when there is no memory for it.
+    const QImage& Composed();
 
     // The control's own mouse events (a press beside the text, or on the text
     // with MoveByMouse off). sender is this control or the label.
@@ -88,6 +100,9 @@ protected:
 
 private:
     void PlaceLabel(int x, int y);
+    void StepOnFrame();
+    void HoldUpdates(bool on);
+    void PaintBackground(QPainter& painter);
     void SetTicking(bool on);
     void StartFollowing();
     void RestartAtRightEdge();
@@ -108,4 +123,7 @@ private:
     QImage buffer_;
     bool backgroundCut_ = false;  // buffer_ holds the strip for the picture, size and colour of now
     QTimer* resume_ = nullptr;
+    QImage composed_;
+    std::unique_ptr<StorePut> put_;
+    int stepsPut_ = 0;
 };

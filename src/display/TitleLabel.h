@@ -14,12 +14,16 @@ public:
 
     // How often the text was laid out and drawn anew (for tests and benchmarks).
     int Renders() const { return renders_; }
+    // The picture the label paints, drawn anew first if text, font, colour or size changed; null when there
+    // is no memory for it (the label then paints as a plain one does).
+    const QImage& Picture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool CacheFits() const;
+    void Render();
 
     QImage cache_;
     QString text_;

@@ -4,11 +4,10 @@
 // press on it is its own, as on every enabled control: it never moves the
 // window.
 #include <QImage>
-#include <QRegion>
 #include <QWidget>
 #include <memory>
 
-class FramePut;
+class StorePut;
 
 class TVisBox : public QWidget {
 public:
@@ -17,7 +16,7 @@ public:
 
     // One block copy of a frame onto the panel at (x, y), shown at once. The copy goes into a buffer kept
     // from the previous frame, so a frame of the same size costs no allocation; the caller may change its own
-    // pixels right after the call.
+    // pixels right after the call. A frame the same as the last one put, at the same place, is not put again.
     void ShowFrame(const QImage& frame, int x, int y);
     // Drops the copy: the panel shows its plain colour until the next frame.
     void ClearFrame();
@@ -28,6 +27,8 @@ public:
     int FramesPut() const { return framesPut_; }
     int FramesShared() const { return framesShared_; }
     int FramesRepainted() const { return framesRepainted_; }
+    // How many frames were the same as the last one put, and so not put again.
+    int FramesUnchanged() const { return framesUnchanged_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,13 +37,13 @@ protected:
 
 private:
     bool PutFrame();
-    bool NothingLiesOver() const;
 
     QImage frame_;
     QPoint origin_;
-    std::unique_ptr<FramePut> put_;
-    QRegion putRegion_;  // the panel's place in the window, kept so that a frame allocates nothing
+    std::unique_ptr<StorePut> put_;
     int framesPut_ = 0;
     int framesShared_ = 0;
     int framesRepainted_ = 0;
+    int framesUnchanged_ = 0;
+    bool lastPut_ = false;  // the last frame went straight to the store and the screen
 };

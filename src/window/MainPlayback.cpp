@@ -15,6 +15,7 @@
 #include "base/DiagnosticLog.h"
 #include "base/Location.h"
 #include "base/SonvaraTimer.h"
+#include "display/FramePut.h"
 #include "display/ImgRunString.h"
 #include "display/VisBox.h"
 #include "engine/ClockPace.h"
@@ -328,12 +329,14 @@ void TForm1::PrepareNextEntry(std::int32_t positionSeconds) {
 }
 
 // One tick for everything that moves while the waveform runs: the title's
-// step and the clock's tick when they are due, then the frame, whose
-// immediate paint serves all three with one flush.
+// step and the clock's tick when they are due, then the frame. The title's
+// step and the frame go to the X server in one flush: the frame's, or the
+// one at the end when no frame was put.
 void TForm1::Timer4Timer() {
     Info_Box->FrameTick();
     if (ClockDueOnFrame()) Timer3Timer();
     PlayerCore::DrawVisual(0, 0);
+    FramePut::FlushPending();
 }
 
 bool TForm1::WaveformSeen() const {

@@ -2,6 +2,8 @@
 // Frames for the waveform panel's tests, and a filled control to lay over it.
 #include <QImage>
 #include <QLabel>
+#include <QTest>
+#include <QWidget>
 
 namespace PanelFrames {
 
@@ -27,6 +29,21 @@ inline QLabel* FilledLabel(QWidget* parent, const QRect& geometry) {
     label->setPalette(pal);
     label->setGeometry(geometry);
     return label;
+}
+
+// A plain frameless window of `size` with a waveform panel of its own at `place`, shown; null when the
+// window was not exposed in time.
+template <class Panel>
+Panel* ShownPanel(QWidget& window, QSize size, const QRect& place) {
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    window.resize(size);
+    auto* panel = new Panel(&window);
+    panel->setGeometry(place);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+    QTest::qWait(50);
+    return panel;
 }
 
 }  // namespace PanelFrames

@@ -440,3 +440,52 @@ TEST_F(Title, TheTextIsDrawnOnceAndCopiedWhileItMoves) {
         EXPECT_EQ(label->Renders(), before + 1) << c.what;
     }
 }
+
+// What a step on a frame puts on the screen is what Qt paints for the
+// control: the strip of the picture and the text over it, wherever the text
+// stands (coming in at the right edge, inside, half gone at the left, a text
+// that fits at its place), on a picture and on the plain colour.
+TEST_F(Title, TheComposedControlIsWhatARepaintPaints) {
+    QImage skin(400, 60, QImage::Format_RGB32);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 400; ++x) skin.setPixel(x, y, qRgb((x * 3) % 256, y * 4, 255 - x % 256));
+    QPalette pal = title->TextLabel()->palette();
+    pal.setColor(title->TextLabel()->foregroundRole(), QColor(250, 240, 20));
+    title->TextLabel()->setPalette(pal);
+    title->SetRun(true);
+    const struct {
+        const char* what;
+        bool picture;
+        QString text;
+        int ticks;
+    } cases[] = {
+        {"just in at the right edge", true, kLong, 12},
+        {"coming in", true, kLong, 40},
+        {"inside", true, kLong, 200},
+        {"half gone at the left", true, kLong, 200 + Width(kLong) / 2 + 100},
+        {"a text that fits", true, kShort, 1},
+        {"no picture", false, kLong, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        title->SetMain(c.picture ? skin : QImage());
+        title->SetText(QString());
+        title->SetText(c.text);
+        Ticks(c.ticks);
+        const QImage composed = title->Composed();
+        ASSERT_FALSE(composed.isNull());
+        const QImage painted = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(composed.size(), painted.size());
+        int differing = 0, text = 0;
+        for (int y = 0; y < composed.height(); ++y)
+            for (int x = 0; x < composed.width(); ++x) {
+                differing += composed.pixel(x, y) != painted.pixel(x, y);
+                {
+                    const QRgb p = painted.pixel(x, y);
+                    text += qRed(p) > 240 && qGreen(p) > 230 && qBlue(p) < 100;
+                }
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(text, 0) << "some of the text is in sight";
+    }
+}

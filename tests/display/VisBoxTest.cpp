@@ -89,3 +89,64 @@ TEST(VisBoxFrames, AHiddenPanelOrWindowPutsNothing) {
     EXPECT_EQ(panel->LastFrame().pixel(0, 0), Pattern(panel->size(), 4).pixel(0, 0) | 0xFF000000u)
         << "the frame is kept for when the panel shows again";
 }
+
+// A frame the same as the last one put is not put again, and any frame that
+// differs by a single pixel anywhere (in the four-pixel blocks or in the
+// row's tail) is put; after every frame the store holds that frame.
+TEST(VisBoxFrames, AnUnchangedFrameIsNotPutAgainAndAnyChangeIs) {
+    QWidget window;
+    const QRect place(20, 30, 91, 30);  // rows of 91 pixels: 22 blocks of four and a tail of three
+    auto* panel = PanelFrames::ShownPanel<TVisBox>(window, {200, 100}, place);
+    ASSERT_NE(panel, nullptr);
+
+    const auto changed = [&](QPoint at) {
+        QImage frame = Pattern(place.size(), 1);
+        frame.setPixel(at, frame.pixel(at) ^ 0x000100u);
+        return frame;
+    };
+    const struct {
+        const char* what;
+        QImage frame;
+        QPoint origin;
+        bool put;
+    } frames[] = {
+        {"the first frame", Pattern(place.size(), 1), {0, 0}, true},
+        {"the same again", Pattern(place.size(), 1), {0, 0}, false},
+        {"and again", Pattern(place.size(), 1), {0, 0}, false},
+        {"one pixel of the first block", changed({0, 0}), {0, 0}, true},
+        {"back to the first frame", Pattern(place.size(), 1), {0, 0}, true},
+        {"one pixel of the tail", changed({90, 29}), {0, 0}, true},
+        {"the same again", changed({90, 29}), {0, 0}, false},
+        {"one pixel inside", changed({45, 12}), {0, 0}, true},
+        {"another frame", Pattern(place.size(), 2), {0, 0}, true},
+        {"the same at another place", Pattern(place.size() + QSize(1, 0), 2), {-1, 0}, true},
+        {"the same there again", Pattern(place.size() + QSize(1, 0), 2), {-1, 0}, false},
+    };
+    int puts = 0, unchanged = 0;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        panel->ShowFrame(f.frame, f.origin.x(), f.origin.y());
+        f.put ? ++puts : ++unchanged;
+        EXPECT_EQ(panel->FramesPut(), puts);
+        EXPECT_EQ(panel->FramesUnchanged(), unchanged);
+        const QImage store = Store(window);
+        int differing = 0;
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x)
+                differing += store.pixel(place.topLeft() + QPoint(x, y)) !=
+                             (f.frame.pixel(x - f.origin.x(), y - f.origin.y()) | 0xFF000000u);
+        EXPECT_EQ(differing, 0) << "the store holds the frame";
+    }
+
+    // Hidden and shown again, or cleared, the next frame is put even if it is the same.
+    panel->hide();
+    panel->ShowFrame(Pattern(place.size() + QSize(1, 0), 2), -1, 0);
+    panel->show();
+    QTest::qWait(20);
+    const int before = panel->FramesPut();
+    panel->ShowFrame(Pattern(place.size() + QSize(1, 0), 2), -1, 0);
+    EXPECT_EQ(panel->FramesPut(), before + 1) << "after being hidden";
+    panel->ClearFrame();
+    panel->ShowFrame(Pattern(place.size() + QSize(1, 0), 2), -1, 0);
+    EXPECT_EQ(panel->FramesPut(), before + 2) << "after a clear";
+}

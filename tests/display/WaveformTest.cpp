@@ -1,13 +1,16 @@
 // The waveform frame: darkening table, in-place blur, plotted dots, the copy
 // onto the panel, and the rule that nothing moves while no stream plays.
+#include <QBackingStore>
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
+#include "PanelFrames.h"
 #include "display/FastDIB.h"
 #include "display/FastFX.h"
 #include "display/VisBox.h"
@@ -339,4 +342,57 @@ TEST(WaveformEmpty, SurfacesWithoutColumnsOrRowsAreLeftAlone) {
     EXPECT_TRUE(huge.Empty());
     EXPECT_EQ(huge.Width(), 0);
     Waveform::RenderFrame(huge, table, f.data());
+}
+
+// What reaches the window is, frame by frame, what the waveform drew: a
+// played passage, a silence long enough for the trail to fade out (those
+// frames stop changing and are not put again) and the sound coming back,
+// whose first frame is put at once.
+TEST(WaveformWindow, EveryFrameDrawnIsWhatTheWindowHolds) {
+    QWidget window;
+    auto* panel = PanelFrames::ShownPanel<TVisBox>(window, {160, 60}, {31, 16, 76, 16});
+    ASSERT_NE(panel, nullptr);
+    PlayerCore::InitVisual(panel->width(), panel->height(), panel);
+
+    const auto tone = [](int frame) {
+        Frames f{};
+        for (int i = 0; i < Waveform::kFrames; ++i) {
+            const double t = (frame * Waveform::kFrames + i) / 44100.0;
+            f[std::size_t(i)] = Waveform::Frame(std::int16_t(20000 * std::sin(2 * M_PI * 440 * t)),
+                                                std::int16_t(15000 * std::sin(2 * M_PI * 660 * t)));
+        }
+        return f;
+    };
+    const struct {
+        const char* what;
+        int frames;
+        bool sound;
+    } passages[] = {{"a tone", 30, true}, {"silence", 300, false}, {"the tone again", 5, true}};
+    int drawn = 0, unchangedInSilence = 0;
+    for (const auto& p : passages) {
+        SCOPED_TRACE(p.what);
+        for (int i = 0; i < p.frames; ++i, ++drawn) {
+            const int putBefore = panel->FramesPut(), unchangedBefore = panel->FramesUnchanged();
+            PlayerCore::DrawVisualFrames((p.sound ? tone(drawn) : Silence()).data(), 0, 0);
+            const bool put = panel->FramesPut() == putBefore + 1;
+            ASSERT_TRUE(put || panel->FramesUnchanged() == unchangedBefore + 1) << "frame " << drawn;
+            if (p.sound) {
+                ASSERT_TRUE(put) << "a frame with sound differs from the last, frame " << drawn;
+            }
+            if (!put) ++unchangedInSilence;
+            QPaintDevice* device = window.backingStore()->paintDevice();
+            ASSERT_EQ(device->devType(), QInternal::Image);
+            const QImage store = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+            const TFastDIB& s = PlayerCore::VisualSurface();
+            int differing = 0;
+            for (int y = 0; y < s.Height(); ++y)
+                for (int x = 0; x < s.Width(); ++x) {
+                    const TFColorA c = s.Row(y)[x];
+                    differing += store.pixel(panel->pos() + QPoint(x, y)) != qRgb(c.r, c.g, c.b);
+                }
+            ASSERT_EQ(differing, 0) << "frame " << drawn;
+        }
+    }
+    EXPECT_GT(unchangedInSilence, 100) << "the faded-out trail stands still and is not put again";
+    PlayerCore::InitVisual(0, 0, nullptr);
 }
