@@ -1,6 +1,7 @@
 #include "audiolib/FfmpegCalls.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
 #include <thread>
@@ -50,9 +51,14 @@ const FfmpegLibrary* LoadedFfmpeg() { return loaded.load(std::memory_order_acqui
 void LoadFfmpegAhead() {
     static std::atomic<bool> started{false};
     if (LoadedFfmpeg() || started.exchange(true)) return;
-    // Detached: the libraries stay for the life of the process, and an open
-    // that comes first simply waits for this load in LoadFfmpeg.
-    std::thread([] { LoadFfmpeg(); }).detach();
+    // An open that comes first simply waits for this load in LoadFfmpeg. A
+    // process that ends by exit() waits for the load too, so that it never
+    // ends inside the dynamic loader, half-way through the libraries' own
+    // set-up (the player itself ends with _Exit and waits for nothing).
+    static std::thread* ahead = new std::thread([] { LoadFfmpeg(); });
+    std::atexit([] {
+        if (ahead->joinable()) ahead->join();
+    });
 }
 
 }  // namespace bassimpl
