@@ -25,10 +25,12 @@
 # device thread and the player's own audio threads (the threads other than
 # the main one that keep the program's name). Paused and stopped are
 # measured from IDLE_SETTLE (4) s on, past the 3 s the output stays open
-# after the last sound. Two floors beside them: ffmpeg decoding the same
-# DURATION seconds of the file to its null output, and the engine alone
+# after the last sound. Three floors beside them: ffmpeg decoding the same
+# DURATION seconds of the file to its null output, the engine alone
 # (bench/engine_cpu: the audio library playing the file with the same
-# output and no window), when it has been built.
+# output and no window), and "putfloor" (bench/frame_floor: a panel-sized
+# picture put into a window every 15 ms with nothing drawn, the frame
+# rate's own cost with the X server's share), when they have been built.
 # Rounds: every case once a round, in turn, the peer's beside the player's;
 # every other round backwards, so that neither always goes first. RUNS (3)
 # rounds; the medians are printed, CPU scaled to 30 s, then the ratios.
@@ -183,6 +185,7 @@ measure() {
   local c=$1 who=sonvara state envs=() window=$DURATION settle=$SETTLE args=() song=$SONG prog=$T/prog
   [[ "$c" == aud_* ]] && { who=aud; c=${c#aud_}; }
   [[ "$c" == base_* ]] && { prog=$T/prog-base; c=${c#base_}; }
+  [ "$c" = putfloor ] && who=putfloor
   state=${c%%+*}
   [[ "$c" == *+* ]] && IFS=+ read -ra envs <<<"${c#*+}"
   case "$state" in
@@ -191,7 +194,9 @@ measure() {
   esac
   [ "$state" = scrolling ] && song=$LONG_SONG
   [ "$state" = silence ] && song=$SILENT_SONG
-  if [ "$who" = sonvara ]; then
+  if [ "$who" = putfloor ]; then
+    "$FRAME_FLOOR" >>"$T/player.err" 2>&1 &
+  elif [ "$who" = sonvara ]; then
     case "$state" in
       stopped) lay_files 1 "$song" "$prog" ;;
       biglist) lay_files 1 big "$prog" ;;
@@ -215,7 +220,9 @@ measure() {
   fi
   PLAYER=$!
   local win=
+  [ "$who" = putfloor ] && win=own
   for _ in $(seq 400); do
+    [ -n "$win" ] && break
     win=$(windows_of "$PLAYER" "$who")
     [ -n "$win" ] && break
     kill -0 "$PLAYER" 2>/dev/null || break
@@ -277,10 +284,12 @@ median() { awk -v c="$1" '{print $c}' | sort -g | awk '{a[NR]=$1} END {print a[i
 
 echo "player_cpu: ${DURATION} s windows, $RUNS rounds, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"
 ENGINE=$BUILD/bench/engine_cpu
+FRAME_FLOOR=$BUILD/bench/frame_floor
 cases=${CASES:-}
 if [ -z "$cases" ]; then
   cases="floor"
   [ -x "$ENGINE" ] && cases="$cases engine"
+  [ -x "$FRAME_FLOOR" ] && cases="$cases putfloor"
   for s in playing scrolling paused stopped unmapped silence; do
     cases="$cases $s"
     [ ${#AUDACIOUS[@]} -gt 0 ] && cases="$cases aud_$s"
@@ -323,6 +332,7 @@ for c in $cases; do
       who=Sonvara name=$c
       [[ "$c" == aud_* ]] && { who=Audacious; name=${c#aud_}; }
       [[ "$c" == base_* ]] && { who=Base; name=${c#base_}; }
+      [ "$c" = putfloor ] && who=Frames
       printf '%-9s %-10s CPU %s s per 30 s (scheduler: %s s; with the X server %s s: %s s), wake-ups %s /s (audio threads %s /s; X server %s /s), RSS %s MB, anonymous %s MB, peak %s MB   (runs, CPU/X/wake-ups: %s)\n' \
         "$who" "$name:" "$(med "$c" 1)" "$(med "$c" 4)" "$(med "$c" 5)" \
         "$(echo -n "${rows[$c]}" | awk '{print $4 + $5}' | median 1)" "$(med "$c" 2)" "$(med "$c" 6)" "$(med "$c" 10)" \
@@ -358,6 +368,14 @@ if [ -n "${rows[playing]:-}" ] && [ -n "${rows[aud_playing]:-}" ]; then
   echo "$(ratio "playing, window shown, the process alone, Sonvara/Audacious" "$(med playing 4)" "$(med aud_playing 4)" 0.8) ($(round_ratio playing aud_playing 4))"
   echo "$(ratio "anonymous memory playing (kB), Sonvara/Audacious" "$(med playing 8)" "$(med aud_playing 8)" 1.0) ($(round_ratio playing aud_playing 8))"
   echo "$(ratio "resident set playing (kB), Sonvara/Audacious" "$(med playing 3)" "$(med aud_playing 3)" -) ($(round_ratio playing aud_playing 3))"
+fi
+# The frame rate's own cost and the engine's beside the peer: what no drawing
+# could bring below.
+if [ -n "${rows[putfloor]:-}" ] && [ -n "${rows[aud_playing]:-}" ]; then
+  echo "$(ratio "the bare puts at 66.6 frames a second, with the X server's share, /Audacious playing" "$(sum_med putfloor)" "$(sum_med aud_playing)" -) ($(round_ratio putfloor aud_playing 4 5))"
+  [ -n "${rows[engine]:-}" ] &&
+    echo "$(ratio "the bare puts plus the engine alone (no window), /Audacious playing" \
+      "$(awk -v a="$(sum_med putfloor)" -v b="$(med engine 1)" 'BEGIN {printf "%.3f", a + b}')" "$(sum_med aud_playing)" -)"
 fi
 for s in playing scrolling silence; do
   [ -n "${rows[base_$s]:-}" ] && [ -n "${rows[$s]:-}" ] &&
