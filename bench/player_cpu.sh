@@ -71,20 +71,12 @@ for tool in Xvfb xdotool ffmpeg; do
 done
 
 . "$LIB/player-sandbox.sh" "$BIN"
-if [ -n "${BASE:-}" ]; then
-  BASE_BIN=$BASE
-  [ -x "$BASE_BIN/sonvara" ] || BASE_BIN=$BASE/bin
-  [ -x "$BASE_BIN/sonvara" ] || { echo "no player at $BASE_BIN/sonvara" >&2; exit 2; }
-  mkdir -p "$T/prog-base"
-  cp "$BASE_BIN/sonvara" "$BASE_BIN/sonvara-audio.so" "$T/prog-base/" && cp -r "$BASE_BIN/skins" "$T/prog-base/"
-fi
+[ -n "${BASE:-}" ] && copy_player "$BASE" "$T/prog-base"
 export SDL_AUDIODRIVER=dummy SONVARA_DIALOG_ANSWERS=
 
 SONG="$T/music/Artist- A rather long song title that does not fit the line.mp3"
 LONG_SONG="$T/music/Artist- A rather long song title that does not fit the line, with its album, its year and a remark added.mp3"
-ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=300" -f lavfi -i "anoisesrc=d=300:a=0.05" \
-  -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k "$SONG" || {
-  echo "player_cpu: ffmpeg could not make the test file" >&2; exit 2; }
+make_song "$SONG"
 ln "$SONG" "$LONG_SONG"
 SILENT_SONG="$T/music/Artist- Silence.mp3"
 ffmpeg -nostdin -v error -f lavfi -i "anullsrc=r=44100:cl=stereo" -t 300 -c:a libmp3lame -b:a 128k "$SILENT_SONG" || {

@@ -29,18 +29,11 @@ for tool in Xvfb xdotool ffmpeg; do
 done
 
 . "$LIB/player-sandbox.sh" "$BIN"
-if [ -n "${BEFORE:-}" ]; then
-  [ -x "$BEFORE/sonvara" ] || BEFORE=$BEFORE/bin
-  [ -x "$BEFORE/sonvara" ] || { echo "no player at $BEFORE/sonvara" >&2; exit 2; }
-  mkdir -p "$T/before"
-  cp "$BEFORE/sonvara" "$BEFORE/sonvara-audio.so" "$T/before/" && cp -r "$BEFORE/skins" "$T/before/"
-fi
+[ -n "${BEFORE:-}" ] && copy_player "$BEFORE" "$T/before"
 export SDL_AUDIODRIVER=dummy SONVARA_DIALOG_ANSWERS=
 
 SONG="$T/music/Artist- A rather long song title that does not fit the line.mp3"
-ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=300" -f lavfi -i "anoisesrc=d=300:a=0.05" \
-  -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k "$SONG" || {
-  echo "player_memory: ffmpeg could not make the test file" >&2; exit 2; }
+make_song "$SONG"
 # Tagged, Audacious's title fits its line and stands still, as Sonvara's does.
 AUD_SONG=$T/aud-short.mp3
 ffmpeg -nostdin -v error -i "$SONG" -c copy -metadata artist=Artist -metadata album=Album -metadata title=Song \

@@ -11,7 +11,22 @@ cleanup() {
   rm -rf "$T"
 }
 trap cleanup EXIT
-mkdir -p "$T/prog" "$T/run" "$T/config" "$T/data" "$T/music"
+# copy_player FOLDER DEST: the player of a bin folder, or of a build folder's
+# bin/, with its audio module and skins, copied into DEST (made).
+copy_player() {
+  local bin=$1
+  [ -x "$bin/sonvara" ] || bin=$1/bin
+  [ -x "$bin/sonvara" ] || { echo "no player at $bin/sonvara" >&2; exit 2; }
+  mkdir -p "$2" && cp "$bin/sonvara" "$bin/sonvara-audio.so" "$2/" && cp -r "$bin/skins" "$2/"
+}
+# make_song FILE: the benchmarks' playing file, 5 minutes of a 440 Hz tone
+# under soft noise (no two frames of the waveform alike) as a 128 kbit/s MP3.
+make_song() {
+  ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=300" -f lavfi -i "anoisesrc=d=300:a=0.05" \
+    -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k "$1" || {
+    echo "$(basename "$0"): ffmpeg could not make the test file" >&2; exit 2; }
+}
+mkdir -p "$T/run" "$T/config" "$T/data" "$T/music"
 chmod 700 "$T/run"
-cp "$1/sonvara" "$1/sonvara-audio.so" "$T/prog/" && cp -r "$1/skins" "$T/prog/"
+copy_player "$1" "$T/prog"
 export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/config XDG_DATA_HOME=$T/data
