@@ -43,6 +43,11 @@ constexpr int kDeviceChannels = 2;
 // Joins started in one buffer: one per playing stream is plenty.
 constexpr int kMaxJoinsPerBuffer = 8;
 
+// The addresses BASS_StreamCreateURL takes: a station, whatever its name ends in.
+bool IsAddress(const char* location) {
+    return std::strncmp(location, "http://", 7) == 0 || std::strncmp(location, "https://", 8) == 0;
+}
+
 // Streams of addresses are released on a thread of their own: a stream whose
 // thread sits in a name lookup or a connect may take a while to stop, and the
 // caller must not wait for the network. Never destroyed, so that a release
@@ -393,16 +398,14 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const char* file, QWORD offset, QWORD le
 
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD, void* proc, void*) {
     if (!url || offset != 0 || proc || !DeviceOpen()) return 0;
-    if (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0) return 0;
+    if (!IsAddress(url)) return 0;
     return Guarded(HSTREAM{0}, [&] { return AddStream(Stream::Open(url, true)); });
 }
 
 void BASS_ExpectLocation(const char* location) {
     if (!location) return;
-    // Stations are FFmpeg's whatever their name ends in (the addresses
-    // BASS_StreamCreateURL takes); files are unless MPEG audio.
-    const bool address = std::strncmp(location, "http://", 7) == 0 || std::strncmp(location, "https://", 8) == 0;
-    if (address || !bassimpl::IsMpegAudioName(location)) bassimpl::LoadFfmpegAhead();
+    // Stations are FFmpeg's; files are unless MPEG audio.
+    if (IsAddress(location) || !bassimpl::IsMpegAudioName(location)) bassimpl::LoadFfmpegAhead();
 }
 
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
