@@ -255,10 +255,6 @@ void TImgRunString::CutBackground() {
 
 void TImgRunString::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintBackground(painter);
-}
-
-void TImgRunString::PaintBackground(QPainter& painter) {
     if (main_.width() == 0 || main_.height() == 0) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
         return;

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class QPainter;
 class QTimer;
 class SonvaraTimer;
 class StorePut;
@@ -102,7 +101,6 @@ private:
     void PlaceLabel(int x, int y);
     void StepOnFrame();
     void HoldUpdates(bool on);
-    void PaintBackground(QPainter& painter);
     void SetTicking(bool on);
     void StartFollowing();
     void RestartAtRightEdge();
