@@ -102,13 +102,8 @@ if [ -n "${BENCH_DISPLAY:-}" ]; then
   export DISPLAY=$BENCH_DISPLAY
   SERVER=${BENCH_XSERVER_PID:-}
 else
-  exec 5>"$T/display"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XPID=$!
+  start_xvfb || { echo "player_cpu: Xvfb did not start" >&2; exit 2; }
   SERVER=$XPID
-  for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.05; done
-  [ -s "$T/display" ] || { echo "player_cpu: Xvfb did not start" >&2; exit 2; }
-  export DISPLAY=:$(head -1 "$T/display")
 fi
 # The X server's scheduler runtime in nanoseconds and its voluntary context
 # switches (its wake-ups), all its threads, so that what the player makes it
@@ -271,8 +266,6 @@ measure_floor() {
     awk -v d="$DURATION" '{printf "%.3f\n", ($1 + $2) * 30 / d}'
 }
 
-# The median of column $1 over the lines on stdin.
-median() { awk -v c="$1" '{print $c}' | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 echo "player_cpu: ${DURATION} s windows, $RUNS rounds, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"
 ENGINE=$BUILD/bench/engine_cpu
@@ -313,7 +306,6 @@ done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 med() { echo -n "${rows[$1]:-}" | median "$2"; }
-mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 for c in $cases; do
   if [ -z "${rows[$c]:-}" ]; then echo "$c: the window was not shown"; continue; fi
   case "$c" in

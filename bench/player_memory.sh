@@ -39,12 +39,7 @@ AUD_SONG=$T/aud-short.mp3
 ffmpeg -nostdin -v error -i "$SONG" -c copy -metadata artist=Artist -metadata album=Album -metadata title=Song \
   "$AUD_SONG" || { echo "player_memory: ffmpeg could not tag the copy" >&2; exit 2; }
 
-exec 5>"$T/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.05; done
-[ -s "$T/display" ] || { echo "player_memory: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$(head -1 "$T/display")
+start_xvfb || { echo "player_memory: Xvfb did not start" >&2; exit 2; }
 
 AUDACIOUS=()
 [ "${PEER:-audacious}" = none ] || [ ! -f "$LIB/audacious-peer.sh" ] || . "$LIB/audacious-peer.sh"
@@ -112,8 +107,6 @@ measure() {
   PLAYER=
 }
 
-median() { awk -v c="$1" '{print $c}' | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
 echo "player_memory: ${AT} s after the window shows, $ROUNDS rounds, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 who_list="sonvara"

@@ -123,16 +123,7 @@ measure_sound() {
 }
 
 modes="socket"
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  exec 5>"$T/display"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XPID=$!
-  for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.05; done
-  if [ -s "$T/display" ]; then
-    export DISPLAY=:$(head -1 "$T/display")
-    modes="window socket"
-  fi
-fi
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && start_xvfb && modes="window socket"
 . "$LIB/audacious-peer.sh"
 trap '[ -n "$READER" ] && kill "$READER" 2>/dev/null; cleanup' EXIT
 QPA=offscreen
@@ -200,8 +191,8 @@ for round in $(seq "$RUNS"); do
 done
 
 # The median of the figures on stdin; runs that were not seen in time count as the slowest.
-median() { tr ' ' '\n' | grep -v '^$' | sed "s/^over/999999999 over/" | sort -n | awk '{a[NR]=$NF} END {print a[int((NR+1)/2)]}'; }
-med() { echo "${ms[$1]}" | median; }
+median_runs() { tr ' ' '\n' | grep -v '^$' | sed "s/^over/999999999 over/" | sort -n | awk '{a[NR]=$NF} END {print a[int((NR+1)/2)]}'; }
+med() { echo "${ms[$1]}" | median_runs; }
 ratio_line() {  # $1: what, $2: ours, $3: the peer's
   awk -v w="$1" -v a="$2" -v b="$3" -v g="$RATIO" 'BEGIN {
     if (a !~ /^[0-9]+$/ || b !~ /^[0-9]+$/ || b == 0) { printf "%s, Sonvara/Audacious: no figure\n", w; exit }
@@ -220,14 +211,14 @@ for c in $cases; do
     sound_*|audsound_*)
       who=Sonvara rate=44000
       [ "$c" = audsound_empty ] && who="Audacious skinned GTK" rate=44100
-      f=$(echo "${frames[$c]}" | median)
+      f=$(echo "${frames[$c]}" | median_runs)
       echo "$who, first sound of a local MP3 on the command line (SDL disk driver): median $(med "$c") ms;" \
         "silence before it: median $f frames ($(awk -v f="$f" -v r="$rate" 'BEGIN {printf "%.1f", f * 1000 / r}') ms)" \
         "(runs:${ms[$c]}; frames:${frames[$c]})" ;;
   esac
   case "$c" in
     *_big) m=$(med "$c"); { [[ "$m" =~ ^[0-9]+$ ]] && [ "$m" -le "$TARGET_MS" ]; } || failed=1 ;;
-    sound_empty) f=$(echo "${frames[$c]}" | median); { [[ "$f" =~ ^[0-9]+$ ]] && [ $((f * 1000)) -le $((SILENCE_MS * 44000)) ]; } || failed=1 ;;
+    sound_empty) f=$(echo "${frames[$c]}" | median_runs); { [[ "$f" =~ ^[0-9]+$ ]] && [ $((f * 1000)) -le $((SILENCE_MS * 44000)) ]; } || failed=1 ;;
   esac
 done
 if [ ${#AUDACIOUS[@]} -gt 0 ]; then

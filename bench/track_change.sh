@@ -51,7 +51,6 @@ for run in $(seq "$RUNS"); do
   [ "$heard" -eq 2 ] || { echo "track_change: run $run heard $heard of 2 changes"; failed=1; }
   changes="$changes$found"$'\n'
 done
-median() { awk -v c="$1" 'NF {print $c}' | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 echo "silence at a track change through the playlist (3 WAV tones, $RUNS runs): median $(echo "$changes" | median 1) frames" \
   "handed to the device, $(echo "$changes" | median 2) ms as it plays (changes: $(echo "$changes" | awk 'NF {printf "%s/%s ", $1, $2}'))"
 exit "$failed"

@@ -26,6 +26,20 @@ make_song() {
     -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k "$1" || {
     echo "$(basename "$0"): ffmpeg could not make the test file" >&2; exit 2; }
 }
+# start_xvfb: a fresh Xvfb on a display number it picks itself ($XPID, ended
+# with the sandbox) and DISPLAY set to it; false when it did not start.
+start_xvfb() {
+  exec 5>"$T/display"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XPID=$!
+  for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.05; done
+  [ -s "$T/display" ] || return 1
+  export DISPLAY=:$(head -1 "$T/display")
+}
+# median COLUMN: the (lower) median of that column of the lines on stdin.
+median() { awk -v c="$1" 'NF {print $c}' | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# mb KB: kilobytes as megabytes with one decimal.
+mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 mkdir -p "$T/run" "$T/config" "$T/data" "$T/music"
 chmod 700 "$T/run"
 copy_player "$1" "$T/prog"
